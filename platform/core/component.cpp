@@ -1,0 +1,83 @@
+#include "platform/core/component.h"
+
+#include <cassert>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Scene* Component::scene() const { return owner_ ? owner_->scene() : nullptr; }
+
+Engine& Component::engine() const {
+  Scene* s = scene();
+  Engine* e = s ? s->engine() : nullptr;
+  if (!e) e = Engine::current();
+  assert(e && "engine() of a component outside any running scene?");
+  return *e;
+}
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!owner_ || !owner_->activeInHierarchy() || !created_) return;
+  if (enabled && !enableDelivered_ && !destroyPending_) {
+    enableDelivered_ = true;
+    onEnable();
+    if (!started_) owner_->scene()->queueStart(*this);
+  } else if (!enabled && enableDelivered_) {
+    enableDelivered_ = false;
+    onDisable();
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+const std::string& Component::kindName() const {
+  static const std::string unknown = "?";
+  const ComponentKind* kind = Registry::global().kindOf(*this);
+  return kind ? kind->name : unknown;
+}
+
+void Component::startRoutine(Routine routine) {
+  if (!isActiveAndEnabled() && !(owner_ && owner_->activeInHierarchy())) {
+    // Like a routine on an inactive object: it never starts.
+    engine().log().error("routine not started: " + kindName() + " on " +
+                         (owner_ ? owner_->path() : std::string("no object")) + " is inactive");
+    return;
+  }
+  engine().scheduler().start(*this, std::move(routine));
+}
+
+void Component::stopAllRoutines() {
+  if (liveRoutines_ == 0) return;
+  if (Scene* s = scene(); s && s->engine()) s->engine()->scheduler().stopAll(*this);
+}
+
+void Component::invoke(std::string operation, float delaySeconds) {
+  engine().scheduler().invoke(*this, std::move(operation), delaySeconds);
+}
+
+void Component::reportEmpty(std::string_view field) const {
+  if (reportedEmpty_.contains(field)) return;
+  reportedEmpty_.insert(std::string(field));
+  std::string where = owner_ ? owner_->path() : std::string("(no object)");
+  std::string line = "empty reference: " + kindName() + "." + std::string(field) + " on " + where +
+                     " is not wired";
+  Scene* s = scene();
+  if (Engine* e = s && s->engine() ? s->engine() : Engine::current()) e->log().error(line);
+}
+
+void Component::destroy() {
+  if (destroyPending_) return;
+  destroyPending_ = true;
+  if (owner_ && owner_->scene() && owner_->scene()->running()) owner_->scene()->queueDestroy(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// Components give scene objects their behaviour. The engine calls their steps in this order
+// (pinned by tests/core/lifecycle_test.cpp):
+//
+//   onCreate     once, when the object first becomes active in a running scene; also for a
+//                disabled component. Objects of a scene are created in file order, depth
+//                first; within an object, component by component: onCreate then onEnable.
+//   onEnable     whenever the component becomes enabled on an active object.
+//   onStart      once, before the component's first fixed or frame step, only while enabled.
+//   onFixedStep  every fixed step (0.02 s of scaled time; none while the time scale is 0).
+//   trigger and collision reports, after each fixed step's physics (also to disabled ones).
+//   onFrame      every frame.
+//   (routines and delayed calls resume here)
+//   onLateFrame  every frame, after routines (cameras).
+//   onDisable    when disabled or its object deactivated, and before destruction.
+//   onDestroy    at the end of the frame in which its object (or it) was destroyed.
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/core/handle.h"
+
+namespace engine {
+
+class Collider;
+struct Collision;
+class Engine;
+class GameObject;
+class Routine;
+class Scene;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  bool hasOwner() const { return owner_ != nullptr; }
+  /// The engine of the running scene the component is in. Only valid once created.
+  Engine& engine() const;
+  Scene* scene() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables the component; onEnable/onDisable run inside the call.
+  void setEnabled(bool enabled);
+  /// Enabled, on an object active in a running scene.
+  bool isActiveAndEnabled() const;
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+  /// The registered kind name, or "?" for an unregistered class.
+  const std::string& kindName() const;
+
+  // Steps the engine calls; see the order at the top of this file.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onFixedStep() {}
+  virtual void onFrame() {}
+  virtual void onLateFrame() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerStay(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+
+  /// Starts a routine owned by this component: it runs at once up to its first wait. It
+  /// ends when the component is destroyed or its object deactivated, not when disabled.
+  void startRoutine(Routine routine);
+  /// Ends every routine this component owns.
+  void stopAllRoutines();
+  /// Calls the registered operation `operation` of this component after `delaySeconds` of
+  /// scaled game time (never in the current frame). Ends with the component.
+  void invoke(std::string operation, float delaySeconds);
+
+  /// The wired reference, or nullptr; an empty reference is written to the error log once
+  /// per component and field, naming both.
+  template <class T>
+  T* wired(const Ref<T>& ref, std::string_view field) const {
+    if (T* t = ref.get()) return t;
+    reportEmpty(field);
+    return nullptr;
+  }
+
+  Lifetime& lifetime() { return lifetime_; }
+  const Lifetime& lifetime() const { return lifetime_; }
+
+  /// Marks the component for destruction at the end of the frame.
+  void destroy();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void reportEmpty(std::string_view field) const;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enableDelivered_ = false;  // onEnable ran and onDisable is owed
+  bool destroyPending_ = false;
+  bool destroyed_ = false;
+  int liveRoutines_ = 0;
+  size_t sceneSlot_ = static_cast<size_t>(-1);
+  mutable std::set<std::string, std::less<>> reportedEmpty_;
+  Lifetime lifetime_;
+
+  friend class Scheduler;
+};
+
+}  // namespace engine

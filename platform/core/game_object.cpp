@@ -1,0 +1,258 @@
+#include "platform/core/game_object.h"
+
+#include <cassert>
+#include <map>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(ObjectDef def)
+    : name_(std::move(def.name)),
+      tag_(std::move(def.tag)),
+      activeSelf_(def.active),
+      localPosition_(def.position),
+      localRotation_(def.rotation.normalized()) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->running());
+  refreshActive(parentActive);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  bool now = parentActive && activeSelf_ && scene_ && scene_->running();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+      Component& c = *components_[i];
+      if (!c.created_) {
+        c.created_ = true;
+        scene_->componentJoined(c);
+        c.onCreate();
+      }
+      if (activeInHierarchy_ && c.enabled_ && !c.enableDelivered_ && !c.destroyPending_) {
+        c.enableDelivered_ = true;
+        c.onEnable();
+        if (!c.started_) scene_->queueStart(c);
+      }
+    }
+    for (size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
+      children_[i]->refreshActive(true);
+  } else {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component& c = *components_[i];
+      if (c.enableDelivered_) {
+        c.enableDelivered_ = false;
+        c.onDisable();
+      }
+      c.stopAllRoutines();
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(false);
+  }
+}
+
+void GameObject::setSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+GameObject& GameObject::addChild(ObjectDef def) {
+  return adoptChild(std::make_unique<GameObject>(std::move(def)));
+}
+
+GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
+  assert(child && !child->parent_ && "adoptChild takes a detached object");
+  GameObject& ref = *child;
+  child->parent_ = this;
+  child->setSceneRecursive(scene_);
+  children_.push_back(std::move(child));
+  ref.refreshActive(activeInHierarchy_);
+  return ref;
+}
+
+void GameObject::removeChild(GameObject* child, std::unique_ptr<GameObject>* out) {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->get() == child) {
+      if (out) *out = std::move(*it);
+      children_.erase(it);
+      child->parent_ = nullptr;
+      return;
+    }
+  }
+}
+
+void GameObject::setParent(GameObject* newParent) {
+  if (newParent == parent_) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    assert(p != this && "setParent would make the object its own ancestor");
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  std::unique_ptr<GameObject> self;
+  if (parent_) parent_->removeChild(this, &self);
+  else if (scene_) scene_->detachRoot(this, &self);
+  assert(self && "setParent on an object that nobody owns");
+  if (!self) return;
+  if (newParent) {
+    parent_ = newParent;
+    setSceneRecursive(newParent->scene_);
+    newParent->children_.push_back(std::move(self));
+  } else if (scene_) {
+    scene_->adoptRoot(std::move(self));
+  }
+  setPosition(worldPos);
+  setRotation(worldRot);
+  refreshActive(parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->running()));
+}
+
+std::string GameObject::path() const {
+  std::string p = parent_ ? parent_->path() : std::string();
+  return p + "/" + name_;
+}
+
+GameObject* GameObject::find(std::string_view relativePath) const {
+  const GameObject* at = this;
+  while (!relativePath.empty()) {
+    size_t slash = relativePath.find('/');
+    std::string_view part = relativePath.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (auto& c : at->children_)
+      if (c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(at);
+}
+
+Vec3 GameObject::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->position() + parent_->rotation().rotate(localPosition_);
+}
+
+void GameObject::setPosition(Vec3 world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  localPosition_ = parent_->rotation().inverse().rotate(world - parent_->position());
+}
+
+Quat GameObject::rotation() const {
+  if (!parent_) return localRotation_;
+  return (parent_->rotation() * localRotation_).normalized();
+}
+
+void GameObject::setRotation(Quat world) {
+  if (!parent_) {
+    localRotation_ = world.normalized();
+    return;
+  }
+  localRotation_ = (parent_->rotation().inverse() * world).normalized();
+}
+
+void GameObject::lookAt(Vec3 target, Vec3 up) {
+  Vec3 dir = target - position();
+  if (dir.length() < 1e-6f) return;
+  setRotation(Quat::lookRotation(dir, up));
+}
+
+Component& GameObject::attachComponent(std::unique_ptr<Component> component) {
+  assert(component && !component->owner_ && "a component belongs to one object");
+  Component& c = *component;
+  c.owner_ = this;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_) {
+    c.created_ = true;
+    scene_->componentJoined(c);
+    c.onCreate();
+    if (activeInHierarchy_ && c.enabled_ && !c.enableDelivered_) {
+      c.enableDelivered_ = true;
+      c.onEnable();
+      if (!c.started_) scene_->queueStart(c);
+    }
+  }
+  return c;
+}
+
+void GameObject::destroy() {
+  if (destroyPending_) return;
+  destroyPending_ = true;
+  if (scene_ && scene_->running()) {
+    scene_->queueDestroy(*this);
+  } else if (parent_) {
+    std::unique_ptr<GameObject> self;
+    parent_->removeChild(this, &self);  // not running: nothing to tell, so it goes at once
+  } else if (scene_) {
+    std::unique_ptr<GameObject> self;
+    scene_->detachRoot(this, &self);
+  }
+}
+
+namespace {
+
+using ObjectMap = std::map<const GameObject*, GameObject*>;
+
+std::unique_ptr<GameObject> copyTree(const GameObject& source, ObjectMap& map,
+                                     std::vector<std::pair<const Component*, Component*>>& comps) {
+  auto copy = std::make_unique<GameObject>(ObjectDef{.name = source.name(),
+                                                     .tag = source.tag(),
+                                                     .active = source.activeSelf(),
+                                                     .position = source.localPosition(),
+                                                     .rotation = source.localRotation()});
+  map[&source] = copy.get();
+  for (auto& c : source.components()) {
+    const ComponentKind* kind = Registry::global().kindOf(*c);
+    assert(kind && "clone of an object with an unregistered component");
+    if (!kind) continue;
+    std::unique_ptr<Component> made = kind->create();
+    made->setEnabled(c->enabled());
+    comps.emplace_back(c.get(), made.get());
+    copy->attachComponent(std::move(made));
+  }
+  for (auto& child : source.children()) copy->adoptChild(copyTree(*child, map, comps));
+  return copy;
+}
+
+FieldValue remap(const FieldValue& v, const ObjectMap& objects,
+                 const std::map<const Component*, Component*>& components) {
+  FieldValue out = v;
+  if (auto* r = std::get_if<ObjectRef>(&v.value)) {
+    auto it = objects.find(r->get());
+    if (it != objects.end()) out.value = ObjectRef(it->second);
+  } else if (auto* rc = std::get_if<Ref<Component>>(&v.value)) {
+    auto it = components.find(rc->get());
+    if (it != components.end()) out.value = Ref<Component>(it->second);
+  } else if (auto* arr = std::get_if<FieldArray>(&v.value)) {
+    FieldArray mapped;
+    for (auto& e : *arr) mapped.push_back(remap(e, objects, components));
+    out.value = std::move(mapped);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> GameObject::clone() const {
+  ObjectMap objects;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  auto copy = copyTree(*this, objects, pairs);
+  std::map<const Component*, Component*> components(pairs.begin(), pairs.end());
+  for (auto& [from, to] : pairs) {
+    const ComponentKind* kind = Registry::global().kindOf(*from);
+    for (const FieldInfo& f : kind->fields) f.assign(*to, remap(f.read(*from), objects, components));
+  }
+  return copy;
+}
+
+}  // namespace engine

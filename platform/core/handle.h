@@ -1,0 +1,59 @@
+#pragma once
+// Handles that read as empty once what they name has been destroyed. Every reference a
+// component keeps across frames (wired fields, a registered instance, an object remembered by
+// a routine) is one of these, never a raw pointer.
+
+#include <memory>
+
+namespace engine {
+
+/// The liveness token that an object or component owns; handles watch it.
+class Lifetime {
+ public:
+  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime(const Lifetime&) : Lifetime() {}  // a copy is a new thing with a life of its own
+  Lifetime& operator=(const Lifetime&) { return *this; }
+  /// Ends the life: every handle to the owner reads as empty from now on.
+  void end() { token_.reset(); }
+  bool alive() const { return token_ != nullptr; }
+  std::weak_ptr<char> watch() const { return token_; }
+
+ private:
+  std::shared_ptr<char> token_;
+};
+
+/// A handle to a T that is owned elsewhere (a scene object or a component).
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) { reset(target); }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : ptr_(other.ptr_), token_(other.token_) {}
+
+  void reset(T* target = nullptr) {
+    ptr_ = target;
+    token_ = target ? target->lifetime().watch() : std::weak_ptr<char>{};
+  }
+  /// The target, or nullptr when none was set or it has been destroyed.
+  T* get() const { return ptr_ && !token_.expired() ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  /// True when a target was set at some point, even if it is gone now.
+  bool wasSet() const { return ptr_ != nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+
+ private:
+  template <class U>
+  friend class Ref;
+  T* ptr_ = nullptr;
+  std::weak_ptr<char> token_;
+};
+
+class GameObject;
+using ObjectRef = Ref<GameObject>;
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/engine.h"
+
+namespace engine {
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+  // A scene still running when it goes away ends properly first.
+  if (engine_) end();
+}
+
+GameObject& Scene::createObject(ObjectDef def) {
+  return adoptRoot(std::make_unique<GameObject>(std::move(def)));
+}
+
+GameObject& Scene::adoptRoot(std::unique_ptr<GameObject> root) {
+  assert(root && !root->parent() && "adoptRoot takes a detached object");
+  GameObject& ref = *root;
+  root->setSceneRecursive(this);
+  roots_.push_back(std::move(root));
+  if (running()) ref.refreshActive(true);
+  return ref;
+}
+
+void Scene::detachRoot(GameObject* root, std::unique_ptr<GameObject>* out) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() == root) {
+      if (out) *out = std::move(*it);
+      roots_.erase(it);
+      return;
+    }
+  }
+}
+
+static GameObject* findActiveIn(const GameObject& object, std::string_view name) {
+  if (!object.activeInHierarchy()) return nullptr;
+  if (object.name() == name) return const_cast<GameObject*>(&object);
+  for (auto& c : object.children())
+    if (GameObject* found = findActiveIn(*c, name)) return found;
+  return nullptr;
+}
+
+GameObject* Scene::findActive(std::string_view name) const {
+  for (auto& r : roots_)
+    if (GameObject* found = findActiveIn(*r, name)) return found;
+  return nullptr;
+}
+
+GameObject* Scene::findPath(std::string_view path) const {
+  if (path.empty() || path[0] != '/') return nullptr;
+  path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    return r->find(path.substr(slash + 1));
+  }
+  return nullptr;
+}
+
+void Scene::begin(Engine& engine) {
+  assert(!engine_ && "scene begun twice");
+  engine_ = &engine;
+  // File order, depth first; an object activated by an earlier creation step is skipped.
+  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->refreshActive(true);
+}
+
+void Scene::componentJoined(Component& c) {
+  c.sceneSlot_ = components_.size();
+  components_.push_back(&c);
+}
+
+void Scene::queueStart(Component& c) { pendingStarts_.emplace_back(&c); }
+
+void Scene::runPendingStarts() {
+  // Start-ups may enable more components; those start in this same pass.
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Component* c = pendingStarts_[i].get();
+    if (!c || c->started_ || !c->enableDelivered_ || c->destroyPending_) continue;
+    c->started_ = true;
+    c->onStart();
+  }
+  pendingStarts_.clear();
+}
+
+void Scene::fixedStep() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enableDelivered_ && c->started_) c->onFixedStep();
+  }
+}
+
+void Scene::frameStep() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enableDelivered_ && c->started_) c->onFrame();
+  }
+}
+
+void Scene::lateStep() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enableDelivered_ && c->started_) c->onLateFrame();
+  }
+}
+
+void Scene::queueDestroy(GameObject& object) { destroyObjects_.emplace_back(&object); }
+void Scene::queueDestroy(Component& component) { destroyComponents_.emplace_back(&component); }
+
+void Scene::destroyComponentNow(Component& c) {
+  if (c.enableDelivered_) {
+    c.enableDelivered_ = false;
+    c.onDisable();
+  }
+  if (c.created_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.onDestroy();
+  }
+  if (engine_) {
+    engine_->scheduler().stopAll(c);
+    engine_->scheduler().cancelInvokes(c);
+  }
+  if (c.sceneSlot_ < components_.size() && components_[c.sceneSlot_] == &c) {
+    components_[c.sceneSlot_] = nullptr;
+    ++nullSlots_;
+  }
+  c.lifetime().end();
+}
+
+void Scene::destroyTree(GameObject& object) {
+  object.refreshActive(false);  // onDisable and routines end, children included
+  for (auto& c : object.components_) destroyComponentNow(*c);
+  for (auto& child : object.children_) destroyTree(*child);
+  object.lifetime().end();
+}
+
+void Scene::flushDestroys() {
+  // onDestroy may destroy more; keep going until nothing is left.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& ref : components) {
+      Component* c = ref.get();
+      if (!c) continue;
+      destroyComponentNow(*c);
+      GameObject& owner = c->gameObject();
+      std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& ref : objects) {
+      GameObject* o = ref.get();
+      if (!o) continue;  // an ancestor went first
+      destroyTree(*o);
+      std::unique_ptr<GameObject> gone;
+      if (o->parent()) o->parent()->removeChild(o, &gone);
+      else detachRoot(o, &gone);
+    }
+  }
+  compact();
+}
+
+void Scene::compact() {
+  if (nullSlots_ == 0 || nullSlots_ < components_.size() / 4) return;
+  size_t out = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c) continue;
+    c->sceneSlot_ = out;
+    components_[out++] = c;
+  }
+  components_.resize(out);
+  nullSlots_ = 0;
+}
+
+void Scene::end() {
+  if (!engine_) return;
+  for (auto& r : roots_) destroyTree(*r);
+  roots_.clear();
+  components_.clear();
+  pendingStarts_.clear();
+  destroyObjects_.clear();
+  destroyComponents_.clear();
+  nullSlots_ = 0;
+  engine_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// A scene: the top-level objects of one loaded level or menu, and the list of their
+// components in creation order, which the frame steps walk.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+class Engine;
+
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex = -1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  /// The engine running this scene; nullptr while it is not running.
+  Engine* engine() const { return engine_; }
+  bool running() const { return engine_ != nullptr; }
+
+  /// Adds a new top-level object; in a running scene its creation steps run at once.
+  GameObject& createObject(ObjectDef def = {});
+  /// Adds a detached object tree as the last top-level object.
+  GameObject& adoptRoot(std::unique_ptr<GameObject> root);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  /// The first active object named `name`, depth first in scene order, or nullptr.
+  GameObject* findActive(std::string_view name) const;
+  /// The object at "/Root/Child/...", active or not, or nullptr.
+  GameObject* findPath(std::string_view path) const;
+  /// The first component of kind T on an active object, depth first, or nullptr.
+  template <class T>
+  T* findComponent() const {
+    for (Component* c : components_)
+      if (c && c->gameObject().activeInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  /// Every live component in creation order (entries may be null after a destroy).
+  const std::vector<Component*>& components() const { return components_; }
+
+  // Driven by the engine.
+  void begin(Engine& engine);
+  void runPendingStarts();
+  void fixedStep();
+  void frameStep();
+  void lateStep();
+  /// Destroys what was marked during the frame.
+  void flushDestroys();
+  /// Disables and destroys everything, as when another scene replaces this one.
+  void end();
+
+  // Bookkeeping called by objects and components.
+  void componentJoined(Component& c);
+  void queueStart(Component& c);
+  void queueDestroy(GameObject& object);
+  void queueDestroy(Component& component);
+  void detachRoot(GameObject* root, std::unique_ptr<GameObject>* out);
+
+ private:
+  void destroyTree(GameObject& object);
+  void destroyComponentNow(Component& c);
+  void compact();
+
+  std::string name_;
+  int buildIndex_;
+  Engine* engine_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<ObjectRef> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  size_t nullSlots_ = 0;
+};
+
+}  // namespace engine
