@@ -1,0 +1,137 @@
+#pragma once
+// Scenarios: text files that drive the headless game, one command a line.
+//
+//   # comment
+//   set HLevel 2
+//   load Gameplay
+//   wait 1.5
+//   expect active /Canvas/PausePanel
+//
+// Arguments are separated by blanks; an argument with blanks is written in double quotes
+// ("a b", with \" and \\ inside). Verbs register themselves next to the subsystem they test
+// (RC_SCENARIO_VERB); a verb whose name has two words ("expect text") is looked up by its
+// first two words, before one-word verbs.
+
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+class Component;
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace engine::scenario {
+
+struct Command {
+  int line = 0;
+  /// The words of the line, quotes removed; args[0] is the verb's first word.
+  std::vector<std::string> words;
+};
+
+/// Splits a scenario line into words; nullopt (with `error` set) for an unclosed quote.
+std::optional<std::vector<std::string>> splitLine(std::string_view line, std::string& error);
+
+enum class Outcome { Ok, Fail, Malformed };
+
+struct VerbResult {
+  Outcome outcome = Outcome::Ok;
+  std::string message;
+  static VerbResult ok() { return {}; }
+  /// A failed expectation: "what was expected, what was found".
+  static VerbResult fail(std::string message) { return {Outcome::Fail, std::move(message)}; }
+  /// A command that can't mean anything (bad argument, unknown path syntax).
+  static VerbResult malformed(std::string message) { return {Outcome::Malformed, std::move(message)}; }
+};
+
+class Runner;
+
+struct VerbSpec {
+  /// One or two words: "wait", "expect text".
+  std::string name;
+  /// Arguments after the name.
+  int minArgs = 0;
+  int maxArgs = 0;
+  /// Shown in errors and in --help: "wait SECONDS".
+  std::string usage;
+  /// Checks the arguments before the scenario runs; returns "" when they are fine.
+  std::function<std::string(std::span<const std::string> args)> check;
+  std::function<VerbResult(Runner& runner, std::span<const std::string> args)> run;
+};
+
+/// Adds a verb; returns true so that it can initialise a static.
+bool addVerb(VerbSpec spec);
+/// Adds a hook called when a run begins (after the engine is set up, before the first
+/// command), to attach observers such as the printing of analytics events.
+bool addRunHook(std::function<void(Runner&)> hook);
+/// Every registered verb, sorted by name.
+std::vector<const VerbSpec*> verbs();
+
+#define RC_SCENARIO_VERB_CAT2(a, b) a##b
+#define RC_SCENARIO_VERB_CAT(a, b) RC_SCENARIO_VERB_CAT2(a, b)
+/// Registers a verb from a file of its subsystem: RC_SCENARIO_VERB({.name = "wait", ...});
+#define RC_SCENARIO_VERB(...)                                                      \
+  [[maybe_unused]] static const bool RC_SCENARIO_VERB_CAT(rc_verb_, __LINE__) = \
+      ::engine::scenario::addVerb(::engine::scenario::VerbSpec __VA_ARGS__)
+
+class Runner {
+ public:
+  Runner(Engine& engine, std::ostream& out, double frameSeconds);
+  ~Runner();
+
+  /// Reads and checks the whole file, then runs it. Returns the exit code: 0 success,
+  /// 1 a failed expectation, 2 a malformed scenario (or a file that can't be read).
+  int runFile(const std::filesystem::path& file);
+  int runText(std::string_view text, const std::string& fileName);
+
+  Engine& engine() { return engine_; }
+  std::ostream& out() { return out_; }
+  double frameSeconds() const { return frameSeconds_; }
+  /// The line being run.
+  int line() const { return line_; }
+
+  /// Runs `count` frames.
+  void frames(int count);
+  /// Runs frames until `seconds` of unscaled time have passed (at least one frame unless 0).
+  void runFor(double seconds);
+  /// Runs frames until `done` returns true or `seconds` of unscaled time have passed;
+  /// returns whether `done` became true.
+  bool runUntil(const std::function<bool()>& done, double seconds);
+
+  /// Every debug and error line written since the run began.
+  const std::vector<std::string>& logLines() const { return logLines_; }
+
+  /// The object at "/Root/Child" in the running scene, or nullptr.
+  GameObject* findObject(std::string_view path) const;
+  /// The component at "/Root/Child#Kind" (or the object's only registered component when no
+  /// kind is given); nullptr with `error` set when there is none or the choice is ambiguous.
+  Component* findComponent(std::string_view pathAndKind, std::string& error) const;
+
+  /// Per-run state that a subsystem's verbs keep (made on first use).
+  template <class T>
+  T& state() {
+    auto it = state_.find(typeid(T));
+    if (it == state_.end()) it = state_.emplace(typeid(T), std::make_shared<T>()).first;
+    return *std::static_pointer_cast<T>(it->second);
+  }
+
+ private:
+  Engine& engine_;
+  std::ostream& out_;
+  double frameSeconds_;
+  int line_ = 0;
+  int logSink_ = 0;
+  std::vector<std::string> logLines_;
+  std::map<std::type_index, std::shared_ptr<void>> state_;
+};
+
+}  // namespace engine::scenario
