@@ -11,7 +11,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Scene* Component::scene() const { return owner_ ? owner_->scene() : nullptr; }
+Scene* Component::scene() const {
+  return owner_ ? owner_->scene() : nullptr;
+}
 
 Engine& Component::engine() const {
   Scene* s = scene();

@@ -29,7 +29,9 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
-Engine* Engine::current() { return gCurrent; }
+Engine* Engine::current() {
+  return gCurrent;
+}
 
 void Engine::setSettings(std::unique_ptr<SettingsStore> store) {
   assert(store && "setSettings needs a store");
@@ -39,8 +41,9 @@ void Engine::setSettings(std::unique_ptr<SettingsStore> store) {
 void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
   systems_.emplace(type, std::move(system));
-  auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
-                             [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+  auto at =
+      std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
+                       [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
   systemOrder_.insert(at, raw);
 }
 
@@ -59,10 +62,12 @@ int Engine::onFrameEnd(std::function<void()> listener) {
 }
 
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
-  for (EngineSystem* s : systemOrder_) s->sceneEnding(*scene_);
+  for (EngineSystem* s : systemOrder_)
+    s->sceneEnding(*scene_);
   scene_->end();
   scene_ = std::move(next);
-  for (auto& listener : sceneListeners_) listener(*scene_);
+  for (auto& listener : sceneListeners_)
+    listener(*scene_);
   scene_->begin(*this);
 }
 
@@ -85,7 +90,9 @@ bool Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& out) {
   return true;
 }
 
-void Engine::loadScene(const std::string& name) { pendingLoad_ = name; }
+void Engine::loadScene(const std::string& name) {
+  pendingLoad_ = name;
+}
 
 void Engine::loadScene(int buildIndex) {
   std::optional<std::string> name = provider_ ? provider_->nameAt(buildIndex) : std::nullopt;
@@ -117,7 +124,8 @@ void Engine::step(double unscaledSeconds) {
     time_.setInFixedStep(true);
     scene_->runPendingStarts();
     scene_->fixedStep();
-    for (EngineSystem* s : systemOrder_) s->fixedStep(Time::kFixedStep);
+    for (EngineSystem* s : systemOrder_)
+      s->fixedStep(Time::kFixedStep);
     time_.setInFixedStep(false);
   }
   // 3. frame
@@ -127,12 +135,14 @@ void Engine::step(double unscaledSeconds) {
   scheduler_.resumeDue();
   // 5. late
   scene_->lateStep();
-  for (EngineSystem* s : systemOrder_) s->lateStep();
+  for (EngineSystem* s : systemOrder_)
+    s->lateStep();
   // 6. end of frame
   endOfFrame();
   inFrame_ = false;
   // 7. draw
-  for (auto& listener : frameListeners_) listener();
+  for (auto& listener : frameListeners_)
+    listener();
 }
 
 void Engine::endOfFrame() {
@@ -167,7 +177,8 @@ void Engine::endOfFrame() {
     if (buildScene(name, next)) replaceScene(std::move(next));
   }
 
-  for (EngineSystem* s : systemOrder_) s->endOfFrame();
+  for (EngineSystem* s : systemOrder_)
+    s->endOfFrame();
   settings_->commit();
 }
 

@@ -55,13 +55,15 @@ void GameObject::refreshActive(bool parentActive) {
       }
       c.stopAllRoutines();
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(false);
+    for (size_t i = 0; i < children_.size(); ++i)
+      children_[i]->refreshActive(false);
   }
 }
 
 void GameObject::setSceneRecursive(Scene* scene) {
   scene_ = scene;
-  for (auto& c : children_) c->setSceneRecursive(scene);
+  for (auto& c : children_)
+    c->setSceneRecursive(scene);
 }
 
 GameObject& GameObject::addChild(ObjectDef def) {
@@ -96,8 +98,10 @@ void GameObject::setParent(GameObject* newParent) {
   Vec3 worldPos = position();
   Quat worldRot = rotation();
   std::unique_ptr<GameObject> self;
-  if (parent_) parent_->removeChild(this, &self);
-  else if (scene_) scene_->detachRoot(this, &self);
+  if (parent_)
+    parent_->removeChild(this, &self);
+  else if (scene_)
+    scene_->detachRoot(this, &self);
   assert(self && "setParent on an object that nobody owns");
   if (!self) return;
   if (newParent) {
@@ -130,7 +134,8 @@ GameObject* GameObject::find(std::string_view relativePath) const {
       }
     if (!next) return nullptr;
     at = next;
-    relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
+    relativePath =
+        slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
   }
   return const_cast<GameObject*>(at);
 }
@@ -220,7 +225,8 @@ std::unique_ptr<GameObject> copyTree(const GameObject& source, ObjectMap& map,
     comps.emplace_back(c.get(), made.get());
     copy->attachComponent(std::move(made));
   }
-  for (auto& child : source.children()) copy->adoptChild(copyTree(*child, map, comps));
+  for (auto& child : source.children())
+    copy->adoptChild(copyTree(*child, map, comps));
   return copy;
 }
 
@@ -233,9 +239,15 @@ FieldValue remap(const FieldValue& v, const ObjectMap& objects,
   } else if (auto* rc = std::get_if<Ref<Component>>(&v.value)) {
     auto it = components.find(rc->get());
     if (it != components.end()) out.value = Ref<Component>(it->second);
+  } else if (auto* call = std::get_if<Call>(&v.value)) {
+    Call mapped = *call;
+    auto it = components.find(call->target.get());
+    if (it != components.end()) mapped.target = Ref<Component>(it->second);
+    out.value = std::move(mapped);
   } else if (auto* arr = std::get_if<FieldArray>(&v.value)) {
     FieldArray mapped;
-    for (auto& e : *arr) mapped.push_back(remap(e, objects, components));
+    for (auto& e : *arr)
+      mapped.push_back(remap(e, objects, components));
     out.value = std::move(mapped);
   }
   return out;
@@ -250,7 +262,8 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   std::map<const Component*, Component*> components(pairs.begin(), pairs.end());
   for (auto& [from, to] : pairs) {
     const ComponentKind* kind = Registry::global().kindOf(*from);
-    for (const FieldInfo& f : kind->fields) f.assign(*to, remap(f.read(*from), objects, components));
+    for (const FieldInfo& f : kind->fields)
+      f.assign(*to, remap(f.read(*from), objects, components));
   }
   return copy;
 }

@@ -30,8 +30,8 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) { reset(target); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.ptr_), token_(other.token_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : ptr_(other.ptr_), token_(other.token_) {}
 
   void reset(T* target = nullptr) {
     ptr_ = target;

@@ -17,16 +17,22 @@ void Log::removeSink(int id) {
   std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
 }
 
-void Log::info(std::string_view line) { write(LogLevel::Info, line); }
-void Log::error(std::string_view line) { write(LogLevel::Error, line); }
+void Log::info(std::string_view line) {
+  write(LogLevel::Info, line);
+}
+void Log::error(std::string_view line) {
+  write(LogLevel::Error, line);
+}
 
 void Log::write(LogLevel level, std::string_view line) {
   // A sink may add or remove sinks; iterate over a copy of the ids.
   std::vector<int> ids;
   ids.reserve(sinks_.size());
-  for (const Entry& e : sinks_) ids.push_back(e.id);
+  for (const Entry& e : sinks_)
+    ids.push_back(e.id);
   for (int id : ids) {
-    auto it = std::find_if(sinks_.begin(), sinks_.end(), [id](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(sinks_.begin(), sinks_.end(), [id](const Entry& e) { return e.id == id; });
     if (it != sinks_.end() && it->sink) {
       Sink sink = it->sink;
       sink(level, line);
@@ -59,11 +65,14 @@ LogCapture::LogCapture(Log& log) : log_(log) {
   });
 }
 
-LogCapture::~LogCapture() { log_.removeSink(sinkId_); }
+LogCapture::~LogCapture() {
+  log_.removeSink(sinkId_);
+}
 
 std::vector<std::string> LogCapture::texts() const {
   std::vector<std::string> out;
-  for (const Line& l : lines_) out.push_back(l.text);
+  for (const Line& l : lines_)
+    out.push_back(l.text);
   return out;
 }
 

@@ -8,9 +8,12 @@ namespace engine {
 
 const char* assetKindName(AssetKind kind) {
   switch (kind) {
-    case AssetKind::AudioClip: return "audio clip";
-    case AssetKind::Material: return "material";
-    case AssetKind::Mesh: return "mesh";
+    case AssetKind::AudioClip:
+      return "audio clip";
+    case AssetKind::Material:
+      return "material";
+    case AssetKind::Mesh:
+      return "mesh";
   }
   return "asset";
 }
@@ -18,18 +21,36 @@ const char* assetKindName(AssetKind kind) {
 std::string FieldType::describe() const {
   std::string base;
   switch (kind) {
-    case ValueKind::Bool: base = "boolean"; break;
-    case ValueKind::Int: base = "integer"; break;
-    case ValueKind::Float: base = "number"; break;
-    case ValueKind::String: base = "text"; break;
-    case ValueKind::Vec3: base = "vector [x, y, z]"; break;
-    case ValueKind::Object: base = "object reference"; break;
+    case ValueKind::Bool:
+      base = "boolean";
+      break;
+    case ValueKind::Int:
+      base = "integer";
+      break;
+    case ValueKind::Float:
+      base = "number";
+      break;
+    case ValueKind::String:
+      base = "text";
+      break;
+    case ValueKind::Vec3:
+      base = "vector [x, y, z]";
+      break;
+    case ValueKind::Object:
+      base = "object reference";
+      break;
     case ValueKind::Component: {
       const ComponentKind* k = Registry::global().findByType(componentType);
-      base = std::string("reference to a ") + (k ? k->name : std::string("component")) + " component";
+      base =
+          std::string("reference to a ") + (k ? k->name : std::string("component")) + " component";
       break;
     }
-    case ValueKind::Asset: base = std::string(assetKindName(asset)) + " asset"; break;
+    case ValueKind::Asset:
+      base = std::string(assetKindName(asset)) + " asset";
+      break;
+    case ValueKind::Call:
+      base = "operation call";
+      break;
   }
   return array ? "array of " + base : base;
 }
@@ -59,30 +80,53 @@ std::string FieldValue::toText() const {
       return r.wasSet() ? "none (destroyed)" : "none";
     }
     std::string operator()(const AssetValue& a) const { return a.path.empty() ? "none" : a.path; }
+    std::string operator()(const Call& c) const {
+      std::string target = (*this)(c.target);
+      return target + "." + c.operation + "(" + (c.argument ? *c.argument : std::string()) + ")";
+    }
     std::string operator()(const FieldArray& arr) const {
       std::string out = "[";
-      for (size_t i = 0; i < arr.size(); ++i) out += (i ? ", " : "") + arr[i].toText();
+      for (size_t i = 0; i < arr.size(); ++i)
+        out += (i ? ", " : "") + arr[i].toText();
       return out + "]";
     }
   };
   return std::visit(Visitor{}, value);
 }
 
+void Call::invoke(Log& log) const {
+  Component* c = target.get();
+  if (!c) {
+    log.error("call of \"" + operation +
+              "\": " + (target.wasSet() ? "its target was destroyed" : "no target is wired"));
+    return;
+  }
+  std::string failure = Registry::global().call(*c, operation, argument);
+  if (!failure.empty()) log.error(failure);
+}
+
 const char* argKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "a boolean";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "a text";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Bool:
+      return "a boolean";
+    case ArgKind::Int:
+      return "an integer";
+    case ArgKind::Float:
+      return "a number";
+    case ArgKind::String:
+      return "a text";
   }
   return "?";
 }
 
 std::optional<OperationArg> parseOperationArg(ArgKind kind, std::string_view text) {
   switch (kind) {
-    case ArgKind::None: return OperationArg{};
-    case ArgKind::String: return OperationArg{std::string(text)};
+    case ArgKind::None:
+      return OperationArg{};
+    case ArgKind::String:
+      return OperationArg{std::string(text)};
     case ArgKind::Bool:
       if (text == "true") return OperationArg{true};
       if (text == "false") return OperationArg{false};
@@ -149,17 +193,20 @@ const ComponentKind* Registry::kindOf(const Component& component) const {
 
 std::vector<const ComponentKind*> Registry::kinds() const {
   std::vector<const ComponentKind*> out;
-  for (auto& [name, kind] : byName_) out.push_back(kind.get());
+  for (auto& [name, kind] : byName_)
+    out.push_back(kind.get());
   return out;
 }
 
 std::string Registry::call(Component& component, std::string_view operation,
                            std::optional<std::string_view> arg) const {
   const ComponentKind* kind = kindOf(component);
-  std::string where = component.hasOwner() ? component.gameObject().path() : std::string("(no object)");
+  std::string where =
+      component.hasOwner() ? component.gameObject().path() : std::string("(no object)");
   if (!kind) return "the component on " + where + " is of no registered kind";
   const OperationInfo* op = kind->operation(operation);
-  if (!op) return kind->name + " on " + where + " has no operation \"" + std::string(operation) + "\"";
+  if (!op)
+    return kind->name + " on " + where + " has no operation \"" + std::string(operation) + "\"";
   if (op->arg == ArgKind::None) {
     if (arg) return kind->name + "." + op->name + " takes no argument";
     op->invoke(component, OperationArg{});

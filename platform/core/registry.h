@@ -24,11 +24,26 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
+#include "platform/core/log.h"
 #include "platform/core/math.h"
 
 namespace engine {
 
-enum class ValueKind { Bool, Int, Float, String, Vec3, Object, Component, Asset };
+enum class ValueKind { Bool, Int, Float, String, Vec3, Object, Component, Asset, Call };
+
+/// A call of a registered operation on a wired component: what a button's listener or a
+/// start-up binding holds. Scene data: {"target": "/Path#Kind", "operation": "_pause"}, with
+/// "argument" for an operation that takes one.
+struct Call {
+  Ref<Component> target;
+  std::string operation;
+  std::optional<std::string> argument;
+  /// Calls the operation; an empty target or a failed call is an error line, never a crash.
+  void invoke(Log& log) const;
+  friend bool operator==(const Call& a, const Call& b) {
+    return a.target == b.target && a.operation == b.operation && a.argument == b.argument;
+  }
+};
 
 /// What a field holds, known without an instance, so that scene data can be checked first.
 struct FieldType {
@@ -56,7 +71,7 @@ struct AssetValue {
 /// One field's value, as scene data gives it and as `print` shows it.
 struct FieldValue {
   std::variant<std::monostate, bool, int32_t, float, std::string, Vec3, ObjectRef, Ref<Component>,
-               AssetValue, FieldArray>
+               AssetValue, Call, FieldArray>
       value;
   /// Readable text: 5, true, "text", (1, 2, 3), /Path/To/Object, /Path#Kind, [a, b].
   std::string toText() const;
@@ -109,8 +124,7 @@ class KindBuilder {
   explicit KindBuilder(ComponentKind& kind) : kind_(kind) {}
 
   template <class C, class M>
-    requires std::is_base_of_v<C, T>
-  KindBuilder& field(std::string key, M C::*member) {
+  requires std::is_base_of_v<C, T> KindBuilder& field(std::string key, M C::*member) {
     using Traits = detail::FieldTraits<M>;
     FieldInfo info;
     info.key = std::move(key);
@@ -126,23 +140,26 @@ class KindBuilder {
   }
 
   template <class C>
-    requires std::is_base_of_v<C, T>
-  KindBuilder& operation(std::string name, void (C::*fn)()) {
-    kind_.operations.push_back({std::move(name), ArgKind::None,
-                                [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); }});
+  requires std::is_base_of_v<C, T> KindBuilder& operation(std::string name, void (C::*fn)()) {
+    kind_.operations.push_back(
+        {std::move(name), ArgKind::None,
+         [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
 
   template <class C, class A>
-    requires std::is_base_of_v<C, T>
-  KindBuilder& operation(std::string name, void (C::*fn)(A)) {
+  requires std::is_base_of_v<C, T> KindBuilder& operation(std::string name, void (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
     ArgKind kind;
-    if constexpr (std::is_same_v<Arg, bool>) kind = ArgKind::Bool;
-    else if constexpr (std::is_same_v<Arg, int32_t>) kind = ArgKind::Int;
-    else if constexpr (std::is_same_v<Arg, float>) kind = ArgKind::Float;
+    if constexpr (std::is_same_v<Arg, bool>)
+      kind = ArgKind::Bool;
+    else if constexpr (std::is_same_v<Arg, int32_t>)
+      kind = ArgKind::Int;
+    else if constexpr (std::is_same_v<Arg, float>)
+      kind = ArgKind::Float;
     else {
-      static_assert(std::is_same_v<Arg, std::string>, "operation argument must be bool, int, float or string");
+      static_assert(std::is_same_v<Arg, std::string>,
+                    "operation argument must be bool, int, float or string");
       kind = ArgKind::String;
     }
     kind_.operations.push_back({std::move(name), kind, [fn](Component& c, const OperationArg& a) {
@@ -163,7 +180,8 @@ class Registry {
   template <class T, class Declare>
   bool add(std::string name, Declare declare) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
-    static_assert(std::is_default_constructible_v<T>, "a component kind needs a default constructor");
+    static_assert(std::is_default_constructible_v<T>,
+                  "a component kind needs a default constructor");
     auto kind = std::make_unique<ComponentKind>();
     kind->name = std::move(name);
     kind->type = typeid(T);
@@ -191,8 +209,8 @@ class Registry {
   std::map<std::type_index, const ComponentKind*> byType_;
 };
 
-#define RC_REGISTER_COMPONENT(Type, ...)                                       \
-  [[maybe_unused]] static const bool rc_registered_kind_##Type =               \
+#define RC_REGISTER_COMPONENT(Type, ...)                         \
+  [[maybe_unused]] static const bool rc_registered_kind_##Type = \
       ::engine::Registry::global().add<Type>(#Type, __VA_ARGS__)
 
 namespace detail {
@@ -218,15 +236,24 @@ template <class M>
 struct FieldTraits {
   static FieldType type() {
     FieldType t;
-    if constexpr (std::is_same_v<M, bool>) t.kind = ValueKind::Bool;
-    else if constexpr (std::is_same_v<M, int32_t>) t.kind = ValueKind::Int;
-    else if constexpr (std::is_same_v<M, float>) t.kind = ValueKind::Float;
-    else if constexpr (std::is_same_v<M, std::string>) t.kind = ValueKind::String;
-    else if constexpr (std::is_same_v<M, Vec3>) t.kind = ValueKind::Vec3;
-    else if constexpr (std::is_same_v<M, ObjectRef>) t.kind = ValueKind::Object;
+    if constexpr (std::is_same_v<M, bool>)
+      t.kind = ValueKind::Bool;
+    else if constexpr (std::is_same_v<M, int32_t>)
+      t.kind = ValueKind::Int;
+    else if constexpr (std::is_same_v<M, float>)
+      t.kind = ValueKind::Float;
+    else if constexpr (std::is_same_v<M, std::string>)
+      t.kind = ValueKind::String;
+    else if constexpr (std::is_same_v<M, Vec3>)
+      t.kind = ValueKind::Vec3;
+    else if constexpr (std::is_same_v<M, ObjectRef>)
+      t.kind = ValueKind::Object;
+    else if constexpr (std::is_same_v<M, Call>)
+      t.kind = ValueKind::Call;
     else if constexpr (IsRef<M>::value) {
       using Target = typename IsRef<M>::Target;
-      static_assert(std::is_base_of_v<Component, Target>, "Ref<T> fields name components or GameObject");
+      static_assert(std::is_base_of_v<Component, Target>,
+                    "Ref<T> fields name components or GameObject");
       t.kind = ValueKind::Component;
       t.componentType = typeid(Target);
       t.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
@@ -263,15 +290,21 @@ struct FieldTraits {
         target.reset();
       }
     } else if constexpr (std::is_same_v<M, ObjectRef>) {
-      if (auto* r = std::get_if<ObjectRef>(&v.value)) target = *r;
-      else target.reset();
+      if (auto* r = std::get_if<ObjectRef>(&v.value))
+        target = *r;
+      else
+        target.reset();
     } else if constexpr (IsAsset<M>::value) {
-      if (auto* a = std::get_if<AssetValue>(&v.value)) target.path = a->path;
-      else target.path.clear();
+      if (auto* a = std::get_if<AssetValue>(&v.value))
+        target.path = a->path;
+      else
+        target.path.clear();
     } else if constexpr (std::is_same_v<M, float>) {
       // Scene data may write a whole number where a real one is meant.
-      if (auto* f = std::get_if<float>(&v.value)) target = *f;
-      else if (auto* i = std::get_if<int32_t>(&v.value)) target = static_cast<float>(*i);
+      if (auto* f = std::get_if<float>(&v.value))
+        target = *f;
+      else if (auto* i = std::get_if<int32_t>(&v.value))
+        target = static_cast<float>(*i);
     } else {
       if (auto* x = std::get_if<M>(&v.value)) target = *x;
     }
@@ -282,7 +315,8 @@ struct FieldTraits {
     if constexpr (IsVector<M>::value) {
       using Element = typename IsVector<M>::Element;
       FieldArray arr;
-      for (const Element& e : source) arr.push_back(FieldTraits<Element>::read(e));
+      for (const Element& e : source)
+        arr.push_back(FieldTraits<Element>::read(e));
       v.value = std::move(arr);
     } else if constexpr (IsRef<M>::value && !std::is_same_v<M, ObjectRef>) {
       v.value = Ref<Component>(source.get());

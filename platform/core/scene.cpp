@@ -68,7 +68,8 @@ void Scene::begin(Engine& engine) {
   assert(!engine_ && "scene begun twice");
   engine_ = &engine;
   // File order, depth first; an object activated by an earlier creation step is skipped.
-  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->refreshActive(true);
+  for (size_t i = 0; i < roots_.size(); ++i)
+    roots_[i]->refreshActive(true);
 }
 
 void Scene::componentJoined(Component& c) {
@@ -76,7 +77,9 @@ void Scene::componentJoined(Component& c) {
   components_.push_back(&c);
 }
 
-void Scene::queueStart(Component& c) { pendingStarts_.emplace_back(&c); }
+void Scene::queueStart(Component& c) {
+  pendingStarts_.emplace_back(&c);
+}
 
 void Scene::runPendingStarts() {
   // Start-ups may enable more components; those start in this same pass.
@@ -113,8 +116,12 @@ void Scene::lateStep() {
   }
 }
 
-void Scene::queueDestroy(GameObject& object) { destroyObjects_.emplace_back(&object); }
-void Scene::queueDestroy(Component& component) { destroyComponents_.emplace_back(&component); }
+void Scene::queueDestroy(GameObject& object) {
+  destroyObjects_.emplace_back(&object);
+}
+void Scene::queueDestroy(Component& component) {
+  destroyComponents_.emplace_back(&component);
+}
 
 void Scene::destroyComponentNow(Component& c) {
   if (c.enableDelivered_) {
@@ -138,8 +145,10 @@ void Scene::destroyComponentNow(Component& c) {
 
 void Scene::destroyTree(GameObject& object) {
   object.refreshActive(false);  // onDisable and routines end, children included
-  for (auto& c : object.components_) destroyComponentNow(*c);
-  for (auto& child : object.children_) destroyTree(*child);
+  for (auto& c : object.components_)
+    destroyComponentNow(*c);
+  for (auto& child : object.children_)
+    destroyTree(*child);
   object.lifetime().end();
 }
 
@@ -153,7 +162,8 @@ void Scene::flushDestroys() {
       if (!c) continue;
       destroyComponentNow(*c);
       GameObject& owner = c->gameObject();
-      std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      std::erase_if(owner.components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     auto objects = std::move(destroyObjects_);
     destroyObjects_.clear();
@@ -162,8 +172,10 @@ void Scene::flushDestroys() {
       if (!o) continue;  // an ancestor went first
       destroyTree(*o);
       std::unique_ptr<GameObject> gone;
-      if (o->parent()) o->parent()->removeChild(o, &gone);
-      else detachRoot(o, &gone);
+      if (o->parent())
+        o->parent()->removeChild(o, &gone);
+      else
+        detachRoot(o, &gone);
     }
   }
   compact();
@@ -184,7 +196,8 @@ void Scene::compact() {
 
 void Scene::end() {
   if (!engine_) return;
-  for (auto& r : roots_) destroyTree(*r);
+  for (auto& r : roots_)
+    destroyTree(*r);
   roots_.clear();
   components_.clear();
   pendingStarts_.clear();

@@ -15,7 +15,8 @@ class SqliteSettings : public SettingsStore {
  public:
   /// Opens (or creates) the store. A file that is not a valid store is reported in `error`
   /// with its path and left exactly as it was; the result is then nullptr.
-  static std::unique_ptr<SqliteSettings> open(const std::filesystem::path& file, std::string& error);
+  static std::unique_ptr<SqliteSettings> open(const std::filesystem::path& file,
+                                              std::string& error);
   ~SqliteSettings() override;
 
   int32_t getInt(std::string_view key) override;

@@ -26,9 +26,15 @@ void Scheduler::suspend(Task& task, WaitKind kind, double seconds) {
   task.wait = kind;
   task.startFrame = time_.frameCount();
   switch (kind) {
-    case WaitKind::Scaled: task.until = time_.time() + seconds; break;
-    case WaitKind::Real: task.until = time_.realtime() + seconds; break;
-    case WaitKind::Frame: task.until = 0; break;
+    case WaitKind::Scaled:
+      task.until = time_.time() + seconds;
+      break;
+    case WaitKind::Real:
+      task.until = time_.realtime() + seconds;
+      break;
+    case WaitKind::Frame:
+      task.until = 0;
+      break;
   }
 }
 
@@ -61,8 +67,8 @@ void Scheduler::run(Task& task) {
       what = e.what();
     } catch (...) {
     }
-    std::string who = task.ownerLife.expired() ? std::string("a destroyed component")
-                                               : task.owner->kindName();
+    std::string who =
+        task.ownerLife.expired() ? std::string("a destroyed component") : task.owner->kindName();
     log_.error("routine of " + who + " failed: " + what);
     finish(task);
     return;
@@ -118,9 +124,15 @@ void Scheduler::resumeDue() {
     if (t.startFrame >= frame) continue;
     bool due = false;
     switch (t.wait) {
-      case WaitKind::Frame: due = true; break;
-      case WaitKind::Scaled: due = time_.time() + kSlack >= t.until; break;
-      case WaitKind::Real: due = time_.realtime() + kSlack >= t.until; break;
+      case WaitKind::Frame:
+        due = true;
+        break;
+      case WaitKind::Scaled:
+        due = time_.time() + kSlack >= t.until;
+        break;
+      case WaitKind::Real:
+        due = time_.realtime() + kSlack >= t.until;
+        break;
     }
     if (due) run(t);
   }
@@ -129,8 +141,10 @@ void Scheduler::resumeDue() {
   std::vector<Invoke> later;
   for (Invoke& inv : invokes_) {
     if (inv.ownerLife.expired()) continue;
-    if (inv.startFrame < frame && time_.time() + kSlack >= inv.until) due.push_back(std::move(inv));
-    else later.push_back(std::move(inv));
+    if (inv.startFrame < frame && time_.time() + kSlack >= inv.until)
+      due.push_back(std::move(inv));
+    else
+      later.push_back(std::move(inv));
   }
   invokes_ = std::move(later);
   for (Invoke& inv : due) {

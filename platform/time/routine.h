@@ -87,12 +87,18 @@ struct WaitAwaiter {
 };
 
 /// Waits in scaled game time, in seconds; ends no earlier than the next frame.
-inline WaitAwaiter waitSeconds(float seconds) { return {WaitKind::Scaled, seconds}; }
+inline WaitAwaiter waitSeconds(float seconds) {
+  return {WaitKind::Scaled, seconds};
+}
 /// Waits in unscaled (real) time, in seconds, also while the time scale is 0; ends no earlier
 /// than the next frame.
-inline WaitAwaiter waitRealSeconds(float seconds) { return {WaitKind::Real, seconds}; }
+inline WaitAwaiter waitRealSeconds(float seconds) {
+  return {WaitKind::Real, seconds};
+}
 /// Waits until the next frame.
-inline WaitAwaiter nextFrame() { return {WaitKind::Frame, 0}; }
+inline WaitAwaiter nextFrame() {
+  return {WaitKind::Frame, 0};
+}
 
 /// Owns every running routine and pending delayed call of one engine.
 class Scheduler {

@@ -17,7 +17,7 @@ using engine::Scene;
 
 std::vector<std::string>* gTrace = nullptr;
 
-class Recorder : public engine::Component {
+class LifecycleRecorder : public engine::Component {
  public:
   std::string label = "?";
   void note(const char* what) {
@@ -32,15 +32,16 @@ class Recorder : public engine::Component {
   void onDisable() override { note("disable"); }
   void onDestroy() override { note("destroy"); }
 };
-RC_REGISTER_COMPONENT(Recorder, [](auto& k) { k.field("label", &Recorder::label); });
+RC_REGISTER_COMPONENT(LifecycleRecorder,
+                      [](auto& k) { k.field("label", &LifecycleRecorder::label); });
 
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { gTrace = &trace; }
   void TearDown() override { gTrace = nullptr; }
 
-  Recorder& add(GameObject& o, std::string label, bool enabled = true) {
-    auto& r = o.addComponent<Recorder>();
+  LifecycleRecorder& add(GameObject& o, std::string label, bool enabled = true) {
+    auto& r = o.addComponent<LifecycleRecorder>();
     r.label = std::move(label);
     r.setEnabled(enabled);
     return r;
@@ -60,17 +61,17 @@ TEST_F(LifecycleTest, SceneStartRunsCreationInFileOrderThenStartBeforeFirstStep)
   GameObject& c = scene->createObject({.name = "C"});
   add(c, "C", /*enabled=*/false);
   engine.runScene(std::move(scene));
-  EXPECT_EQ(take(), (std::vector<std::string>{"create:A", "enable:A", "create:B", "enable:B",
-                                              "create:C"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"create:A", "enable:A", "create:B", "enable:B", "create:C"}));
   engine.step(0.02);  // exactly one fixed step
-  EXPECT_EQ(take(), (std::vector<std::string>{"start:A", "start:B", "fixed:A", "fixed:B",
-                                              "frame:A", "frame:B", "late:A", "late:B"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"start:A", "start:B", "fixed:A", "fixed:B", "frame:A",
+                                              "frame:B", "late:A", "late:B"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentStartsWhenEnabledAndObjectActivatedLateIsCreatedThen) {
   auto scene = std::make_unique<Scene>("Test");
   GameObject& a = scene->createObject({.name = "A"});
-  Recorder& ra = add(a, "A", false);
+  LifecycleRecorder& ra = add(a, "A", false);
   GameObject& late = scene->createObject({.name = "Late", .active = false});
   add(late, "Late");
   engine.runScene(std::move(scene));
@@ -102,9 +103,9 @@ TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
   a.destroy();
   EXPECT_TRUE(handle);  // still there until the frame ends
   engine.step(0.001);
-  EXPECT_EQ(take(), (std::vector<std::string>{"frame:A", "frame:Child", "late:A", "late:Child",
-                                              "disable:A", "disable:Child", "destroy:A",
-                                              "destroy:Child"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"frame:A", "frame:Child", "late:A", "late:Child", "disable:A",
+                                      "disable:Child", "destroy:A", "destroy:Child"}));
   EXPECT_FALSE(handle);
   EXPECT_EQ(engine.scene().findActive("A"), nullptr);
 }

@@ -50,7 +50,9 @@ struct VerbResult {
   /// A failed expectation: "what was expected, what was found".
   static VerbResult fail(std::string message) { return {Outcome::Fail, std::move(message)}; }
   /// A command that can't mean anything (bad argument, unknown path syntax).
-  static VerbResult malformed(std::string message) { return {Outcome::Malformed, std::move(message)}; }
+  static VerbResult malformed(std::string message) {
+    return {Outcome::Malformed, std::move(message)};
+  }
 };
 
 class Runner;
@@ -79,7 +81,7 @@ std::vector<const VerbSpec*> verbs();
 #define RC_SCENARIO_VERB_CAT2(a, b) a##b
 #define RC_SCENARIO_VERB_CAT(a, b) RC_SCENARIO_VERB_CAT2(a, b)
 /// Registers a verb from a file of its subsystem: RC_SCENARIO_VERB({.name = "wait", ...});
-#define RC_SCENARIO_VERB(...)                                                      \
+#define RC_SCENARIO_VERB(...)                                                   \
   [[maybe_unused]] static const bool RC_SCENARIO_VERB_CAT(rc_verb_, __LINE__) = \
       ::engine::scenario::addVerb(::engine::scenario::VerbSpec __VA_ARGS__)
 
