@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -91,6 +92,9 @@ struct ValueCase {
   std::vector<Write> writes;
   std::vector<Read> reads;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::vector<ValueCase> kValueCases = {
     {"AbsentKeyReadsZero", {}, {{"HLevel", 0}, {"", 0}}},
@@ -264,6 +268,9 @@ struct ForeignCase {
   void (*make)(const std::filesystem::path& file);
   const char* reason;  // part of the error text
 };
+void PrintTo(const ForeignCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void randomBytes(const std::filesystem::path& file) {
   std::mt19937 rng(7);
