@@ -1197,12 +1197,12 @@ class Loader {
   // The last use of the plan: names and tags move into the objects.
   std::unique_ptr<GameObject> make(int n) {
     Node& node = nodes_[n];
-    auto object =
-        std::make_unique<GameObject>(ObjectDef{.name = std::move(node.name),
-                                               .tag = std::move(node.tag),
-                                               .active = node.active,
-                                               .position = node.position,
-                                               .rotation = Quat::fromEuler(node.rotation)});
+    auto object = std::make_unique<GameObject>(
+        ObjectDef{.name = std::move(node.name),
+                  .tag = std::move(node.tag),
+                  .active = node.active,
+                  .position = node.position,
+                  .rotation = node.rotation == Vec3{} ? Quat{} : Quat::fromEuler(node.rotation)});
     objects_[n] = object.get();
     firstMade_[n] = made_.size();
     for (const CompDef& c : node.components) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +172,41 @@ TEST(CheckScenes, AMissingOrBrokenBuildListIsReported) {
   std::string error;
   EXPECT_EQ(engine::SceneCatalog::open(kRoot / "broken", {}, error), nullptr);
   EXPECT_EQ(error, "scenes/build.json: cannot be read (the build's scene list is missing)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneErrors, AssetsMustBeFilesInsideAssetsEvenThroughLinks) {
+  fs::path root = fs::temp_directory_path() / ("rc-data-assets-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "assets/audio");
+  std::ofstream(root / "secret.wav") << "not an asset";
+  std::ofstream(root / "assets/audio/ok.wav") << "clip";
+  fs::create_symlink(root / "secret.wav", root / "assets/audio/link.wav");
+  engine::SceneFileOptions options;
+  options.root = root;
+  auto load = [&](const std::string& clip) {
+    return engine::loadSceneText(
+        "{\"objects\": [{\"name\": \"A\", \"components\": [{\"kind\": \"DataProbe\", \"fields\": "
+        "{\"clip\": \"" +
+            clip + "\"}}]}]}",
+        "inline.json", options);
+  };
+  EXPECT_NE(load("audio/ok.wav").scene, nullptr);
+  EXPECT_EQ(load("audio/./ok.wav").errors, std::vector<std::string>{});
+  EXPECT_EQ(load("audio/link.wav").errors,
+            std::vector<std::string>{"inline.json:1:84: /A#DataProbe field clip: audio clip "
+                                     "\"audio/link.wav\" not found under assets/"});
+  EXPECT_EQ(load("audio").errors,
+            std::vector<std::string>{"inline.json:1:84: /A#DataProbe field clip: audio clip "
+                                     "\"audio\" not found under assets/"});
+  EXPECT_EQ(load("assets/audio/ok.wav").errors,
+            std::vector<std::string>{
+                "inline.json:1:84: /A#DataProbe field clip: audio clip \"assets/audio/ok.wav\" not "
+                "found under assets/ (paths are relative to assets/: drop \"assets/\")"});
+  fs::remove_all(root);
 }
 
 }  // namespace
