@@ -10,6 +10,27 @@
 
 namespace engine::json {
 
+std::string oneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c != 0x7f) {
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
 const Value* Value::find(std::string_view key) const {
   const Member* m = findMember(key);
   return m ? &m->value : nullptr;
@@ -444,6 +465,8 @@ class Parser {
             continue;  // hex4 already advanced past the digits
           }
           default:
+            if (static_cast<unsigned char>(e) < 0x20 || static_cast<unsigned char>(e) >= 0x7f)
+              return fail("unknown escape ('\\' followed by " + found() + ") in a text");
             return fail("unknown escape '\\" + std::string(1, e) + "' in a text");
         }
         advance();

@@ -86,6 +86,9 @@ class Document {
 const char* typeName(Type type);
 /// A short description of a value for error messages: `text "abc"`, `number 2.5`, `array`.
 std::string describe(const Value& value);
+/// `text` fit for one line of a message: control characters are written as escapes (\n,
+/// \t, \x01), so that data cannot break an error line in two or forge another.
+std::string oneLine(std::string_view text);
 
 struct ParseError {
   Position at;

@@ -94,9 +94,12 @@ std::unique_ptr<SceneCatalog> SceneCatalog::open(const fs::path& root,
   catalog->extraSceneDirs_ = std::move(extraSceneDirs);
   std::vector<json::Position> positions;
   try {
-    if (!readBuildList(root, catalog->buildOrder_, positions, error)) return nullptr;
+    if (!readBuildList(root, catalog->buildOrder_, positions, error)) {
+      error = json::oneLine(error);
+      return nullptr;
+    }
   } catch (const std::exception& e) {
-    error = "scenes/build.json: cannot be read: " + std::string(e.what());
+    error = "scenes/build.json: cannot be read: " + json::oneLine(e.what());
     return nullptr;
   }
   return catalog;
@@ -131,7 +134,7 @@ std::unique_ptr<Scene> SceneCatalog::build(const std::string& name, std::string&
   if (!file) {
     error = isSafeDataName(name, false)
                 ? "there is no scene named \"" + name + "\" (no file scenes/" + name + ".json)"
-                : "\"" + name + "\" is not a scene name";
+                : "\"" + json::oneLine(name) + "\" is not a scene name";
     return nullptr;
   }
   SceneFileOptions options{.root = root_,
@@ -142,7 +145,7 @@ std::unique_ptr<Scene> SceneCatalog::build(const std::string& name, std::string&
   try {
     result = loadSceneFile(*file, options);
   } catch (const std::exception& e) {
-    error = file->generic_string() + ": " + e.what();
+    error = json::oneLine(file->generic_string() + ": " + e.what());
     return nullptr;
   }
   if (!result.scene) {
@@ -181,7 +184,7 @@ std::vector<fs::path> prefabDirsOfFile(const fs::path& root, const fs::path& fil
 
 int report(const std::vector<std::string>& errors, std::ostream& out) {
   for (const std::string& e : errors)
-    out << e << '\n';
+    out << e << '\n';  // already one line each
   return errors.empty() ? 0 : 1;
 }
 
@@ -194,7 +197,7 @@ int checkOne(const fs::path& root, const fs::path& file, std::vector<fs::path> p
     return report(
         isPrefabFile(file) ? checkPrefabFile(file, options) : checkSceneFile(file, options), out);
   } catch (const std::exception& e) {
-    out << file.generic_string() << ": " << e.what() << '\n';
+    out << json::oneLine(file.generic_string() + ": " + e.what()) << '\n';
     return 1;
   }
 }
@@ -214,7 +217,7 @@ int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::o
     std::vector<json::Position> positions;
     std::string error;
     if (!readBuildList(root, order, positions, error)) {
-      out << error << '\n';
+      out << json::oneLine(error) << '\n';
       ++invalid;
     }
     std::set<fs::path> checked;
@@ -254,7 +257,7 @@ int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::o
     for (const fs::path& p : prefabs)
       invalid += checkOne(root, p, prefabDirsFor(root, {}), out);
   } catch (const std::exception& e) {
-    out << "scene check stopped: " << e.what() << '\n';
+    out << "scene check stopped: " << json::oneLine(e.what()) << '\n';
     ++invalid;
   }
   return invalid;

@@ -384,7 +384,7 @@ class Loader {
     std::string place = this->text(where);
     if (!place.empty()) text += place + ": ";
     text += what;
-    errors_.push_back({doc.order, at, std::move(text)});
+    errors_.push_back({doc.order, at, json::oneLine(text)});
   }
 
   void fieldError(const Ctx& ctx, json::Position at, const std::string& what) {
@@ -1286,8 +1286,8 @@ std::unique_ptr<Doc> parseDoc(std::string_view text, const std::string& display,
   doc->display = display;
   json::ParseError pe;
   if (!json::parse(text, doc->json, pe)) {
-    errors.push_back(display + ":" + std::to_string(pe.at.line) + ":" +
-                     std::to_string(pe.at.column) + ": invalid JSON: " + pe.message);
+    errors.push_back(json::oneLine(display + ":" + std::to_string(pe.at.line) + ":" +
+                                   std::to_string(pe.at.column) + ": invalid JSON: " + pe.message));
     return nullptr;
   }
   return doc;
@@ -1316,7 +1316,7 @@ SceneFileResult runFile(const fs::path& file, const SceneFileOptions& options, b
   std::string text, why;
   if (!readFile(file, text, why)) {
     SceneFileResult result;
-    result.errors.push_back(display + ": " + why);
+    result.errors.push_back(json::oneLine(display + ": " + why));
     return result;
   }
   return run(text, display, options, build, file.stem().string());
@@ -1341,7 +1341,7 @@ std::vector<std::string> checkPrefabFile(const fs::path& file, const SceneFileOp
   std::vector<std::string> errors;
   std::string display = displayName(file, options.root);
   std::string text, why;
-  if (!readFile(file, text, why)) return {display + ": " + why};
+  if (!readFile(file, text, why)) return {json::oneLine(display + ": " + why)};
   std::unique_ptr<Doc> doc = parseDoc(text, display, errors);
   if (!doc) return errors;
   Loader loader(options);

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(EachMistake, MalformedJson, ::testing::Values(
   BadJson{"NewlineInText", "[\"ab\ncd\"]", 1, 2, "unterminated text (no closing '\"' on its line)"},
   BadJson{"ControlCharacter", "[\"a\tb\"]", 1, 4, "control character in a text; write it as an escape"},
   BadJson{"UnknownEscape", "[\"a\\qb\"]", 1, 5, "unknown escape '\\q' in a text"},
+  BadJson{"EscapedNewline", "[\"a\\\nb\"]", 1, 5, "unknown escape ('\\' followed by byte 0x0A) in a text"},
   BadJson{"LoneSurrogate", "[\"\\udc00\"]", 1, 9, "unpaired surrogate in a \\u escape"},
   BadJson{"BadHex", "[\"\\u12G4\"]", 1, 7, "expected a hex digit in a \\u escape, found 'G'"},
   BadJson{"InvalidUtf8", "[\"\xC3\x28\"]", 1, 3, "invalid UTF-8 in a text"},

@@ -64,6 +64,8 @@ const BrokenCase kBroken[] = {
   {"call_missing_argument", "broken/call_missing_argument.json:4:17: /A#DataProbe field calls: DataProbe._add needs an integer \"argument\""},
   {"call_argument_not_taken", "broken/call_argument_not_taken.json:4:78: /A#DataProbe field onUse: DataProbe._ping takes no argument"},
   {"name_with_slash", "broken/name_with_slash.json:3:48: /Canvas/Pause/Panel: object name \"Pause/Panel\" may not contain '/' or '#' (they separate paths and kinds)"},
+  // Escaped control characters in keys and names stay escapes: an error is always one line.
+  {"control_characters", "broken/control_characters.json:3:23: /A\\tB: unknown key \"po\\nsition\" (an object has name, tag, active, position, rotation, components, children)"},
   {"name_with_hash", "broken/name_with_hash.json:3:15: /Timer#2: object name \"Timer#2\" may not contain '/' or '#' (they separate paths and kinds)"},
 };
 // clang-format on
