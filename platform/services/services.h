@@ -29,16 +29,16 @@ namespace engine {
 /// What config/game.json holds. Every entry is optional.
 struct GameConfig {
   /// "packageIdentifier": the application's package identifier.
-  std::string packageIdentifier;
+  std::string packageIdentifier{};
   /// "privacyAddress": the page with the privacy text.
-  std::string privacyAddress;
+  std::string privacyAddress{};
   /// "adMediation": {"rateUsAddress": ..., "moreAppsAddress": ...}; absent when the file
   /// has no such section.
   struct AdMediation {
-    std::string rateUsAddress;
-    std::string moreAppsAddress;
+    std::string rateUsAddress{};
+    std::string moreAppsAddress{};
   };
-  std::optional<AdMediation> adMediation;
+  std::optional<AdMediation> adMediation{};
 };
 
 /// Reads a game config file. nullopt with `error` set (file, field, what is wrong) when the
@@ -63,9 +63,9 @@ struct ServicesOptions {
   /// No window: addresses are written as "open ADDRESS" lines to `openOut` instead.
   bool headless = true;
   /// Where analytics.jsonl goes; empty keeps events in memory and writes nothing.
-  std::filesystem::path dataDir;
+  std::filesystem::path dataDir{};
   /// config/game.json; empty or missing means no package identifier and no ad mediation.
-  std::filesystem::path configFile;
+  std::filesystem::path configFile{};
   /// Where headless "open ADDRESS" lines go; nullptr drops them.
   std::ostream* openOut = nullptr;
   /// The program that opens addresses when not headless.
