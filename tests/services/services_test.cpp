@@ -64,13 +64,14 @@ TEST(LocalAnalyticsTest, AppendsOneJsonLinePerEventWithItsUtcTime) {
 
 TEST(LocalAnalyticsTest, WithoutADataFolderEventsStayInMemory) {
   TempDir dir;
+  fs::path before = fs::current_path();
   fs::current_path(dir.path());
   engine::LocalAnalytics analytics{fs::path{}};
   analytics.logEvent("a");
   EXPECT_EQ(analytics.events(), std::vector<std::string>{"a"});
   EXPECT_TRUE(analytics.file().empty());
   EXPECT_TRUE(fs::is_empty(dir.path()));
-  fs::current_path(RC_SOURCE_DIR);
+  fs::current_path(before);
 }
 
 TEST(LocalAnalyticsTest, AnUnwritableFileIsAServiceErrorNamingIt) {
