@@ -1,6 +1,7 @@
 #include "platform/anim/animation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -43,7 +44,8 @@ bool Animation::known(std::string_view name) {
 }
 
 void Animation::onCreate() {
-  if (!clip.empty() && known(clip)) play(clip);
+  std::string start = std::exchange(clip, {});
+  if (!start.empty()) play(start);
 }
 
 void Animation::play(std::string_view name) {
@@ -52,21 +54,21 @@ void Animation::play(std::string_view name) {
     if (n != name) s = {};
   ClipState& s = state_[std::string(name)];
   s = {.weight = 1, .fadeFrom = 1, .time = 0, .playing = true};
-  current_ = std::string(name);
+  clip = std::string(name);
   fadeLength_ = 0;
   fadeElapsed_ = 0;
 }
 
 void Animation::stopAll() {
   state_.clear();
-  current_.clear();
+  clip.clear();
   fadeLength_ = 0;
   fadeElapsed_ = 0;
 }
 
 void Animation::crossFade(std::string_view name, float fadeSeconds) {
   if (!known(name)) return;
-  if (name == current_) return;  // already on its way in, or there
+  if (name == clip) return;  // already on its way in, or there
   if (fadeSeconds <= 0) {
     play(name);
     return;
@@ -75,7 +77,7 @@ void Animation::crossFade(std::string_view name, float fadeSeconds) {
   if (!next.playing) next = {.weight = 0, .fadeFrom = 0, .time = 0, .playing = true};
   for (auto& [n, s] : state_)
     s.fadeFrom = s.weight;
-  current_ = std::string(name);
+  clip = std::string(name);
   fadeLength_ = fadeSeconds;
   fadeElapsed_ = 0;
 }
@@ -109,13 +111,13 @@ void Animation::advance(float seconds) {
   float t = blendProgress();
   for (auto& [n, s] : state_) {
     if (!s.playing) continue;
-    float target = n == current_ ? 1.0f : 0.0f;
+    float target = n == clip ? 1.0f : 0.0f;
     s.weight = s.fadeFrom + (target - s.fadeFrom) * t;
   }
   if (t >= 1) {
     // The fade is over: the other clips of the layer stop.
     for (auto& [n, s] : state_)
-      if (n != current_) s = {};
+      if (n != clip) s = {};
     fadeLength_ = 0;
     fadeElapsed_ = 0;
   }

@@ -21,13 +21,15 @@
 
 namespace engine {
 
-/// Wiring keys: "clips" (the clip names), "clip" (the clip playing from the start, "" none).
+/// Wiring keys: "clips" (the clip names), "clip" (the clip playing from the start, "" none;
+/// from then on the clip asked for last, so that `print` shows it).
 class Animation : public Component {
  public:
   /// Default length of a cross-fade, in seconds.
   static constexpr float kDefaultFade = 0.3f;
 
   std::vector<std::string> clips;
+  /// Set by the scene; changed only by this component's own calls afterwards.
   std::string clip;
 
   /// Fades `name` in over `fadeSeconds` of scaled time and the other clips of the layer out;
@@ -42,7 +44,7 @@ class Animation : public Component {
 
   bool hasClip(std::string_view name) const;
   /// The clip asked for last (the one fading in or at full weight), "" when none.
-  const std::string& currentClip() const { return current_; }
+  const std::string& currentClip() const { return clip; }
   /// 0 when a fade has just begun, 1 once it has ended (or when nothing is fading).
   float blendProgress() const;
   /// Weight of a clip, 0 to 1; 0 for a stopped or unknown clip.
@@ -68,7 +70,6 @@ class Animation : public Component {
   bool known(std::string_view name);
 
   std::map<std::string, ClipState, std::less<>> state_;
-  std::string current_;
   float fadeLength_ = 0;
   float fadeElapsed_ = 0;
   std::set<std::string, std::less<>> reportedUnknown_;
