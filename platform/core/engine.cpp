@@ -56,6 +56,14 @@ int Engine::onSceneLoaded(std::function<void(Scene&)> listener) {
   return static_cast<int>(sceneListeners_.size()) - 1;
 }
 
+void Engine::removeSceneListener(int id) {
+  if (id >= 0 && id < static_cast<int>(sceneListeners_.size())) sceneListeners_[id] = nullptr;
+}
+
+void Engine::removeFrameListener(int id) {
+  if (id >= 0 && id < static_cast<int>(frameListeners_.size())) frameListeners_[id] = nullptr;
+}
+
 int Engine::onFrameEnd(std::function<void()> listener) {
   frameListeners_.push_back(std::move(listener));
   return static_cast<int>(frameListeners_.size()) - 1;
@@ -67,7 +75,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
   scene_->end();
   scene_ = std::move(next);
   for (auto& listener : sceneListeners_)
-    listener(*scene_);
+    if (listener) listener(*scene_);
   scene_->begin(*this);
 }
 
@@ -142,7 +150,7 @@ void Engine::step(double unscaledSeconds) {
   inFrame_ = false;
   // 7. draw
   for (auto& listener : frameListeners_)
-    listener();
+    if (listener) listener();
 }
 
 void Engine::endOfFrame() {

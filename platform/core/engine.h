@@ -137,6 +137,7 @@ class Engine {
   std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name);
   /// Called after every scene change with the new scene.
   int onSceneLoaded(std::function<void(Scene&)> listener);
+  void removeSceneListener(int id);
   /// The first active object of the running scene with that name.
   GameObject* findActive(std::string_view name) { return scene_->findActive(name); }
 
@@ -144,6 +145,7 @@ class Engine {
   void step(double unscaledSeconds);
   /// Called after each frame (drawing).
   int onFrameEnd(std::function<void()> listener);
+  void removeFrameListener(int id);
 
   /// Asks the front end to quit after this frame.
   void requestQuit() { quitRequested_ = true; }

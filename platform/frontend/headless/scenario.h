@@ -111,6 +111,8 @@ class Runner {
 
   /// Every debug and error line written since the run began.
   const std::vector<std::string>& logLines() const { return logLines_; }
+  /// Written on stderr for a malformed command: "FILE:LINE: message".
+  const std::string& fileName() const { return fileName_; }
 
   /// The object at "/Root/Child" in the running scene, or nullptr.
   GameObject* findObject(std::string_view path) const;
@@ -132,7 +134,9 @@ class Runner {
   double frameSeconds_;
   int line_ = 0;
   int logSink_ = 0;
+  int sceneListener_ = -1;
   std::vector<std::string> logLines_;
+  std::string fileName_;
   std::map<std::type_index, std::shared_ptr<void>> state_;
 };
 

@@ -1,0 +1,107 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+std::optional<T> parseNumber(const std::string& text) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: ranch-courier [options]\n"
+         "\n"
+         "  --headless            run without a window (fixed frame clock)\n"
+         "  --frames N            headless: run N frames, then exit\n"
+         "  --scene NAME          start with this scene (default: the first of the build)\n"
+         "  --frame-time S        headless: seconds of one frame (default 1/60)\n"
+         "  --scenario FILE       headless: run a scenario file; exit 0 passed, 1 failed,\n"
+         "                        2 malformed\n"
+         "  --data-dir DIR        where settings and analytics are kept (default\n"
+         "                        $XDG_DATA_HOME/ranch-courier); scenarios without it keep\n"
+         "                        everything in memory\n"
+         "  --scene-dir DIR       also look for scenes by name in DIR (may repeat)\n"
+         "  --root DIR            the game's folder, holding scenes/, assets/, config/\n"
+         "  --log FILE            also append the debug log to FILE\n"
+         "  --check-scenes [FILE...]\n"
+         "                        validate every scene of the build (or the files named);\n"
+         "                        exit 0 when all are valid, 1 otherwise\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n";
+}
+
+std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) -> std::string {
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+        return arg + " needs a value (see --help)";
+      out = args[++i];
+      return "";
+    };
+    std::string text;
+    std::string problem;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--frames") {
+      if (!(problem = value(text)).empty()) return problem;
+      auto n = parseNumber<int>(text);
+      if (!n || *n < 0)
+        return "--frames takes a whole number of frames, 0 or more; got \"" + text + "\"";
+      o.frames = *n;
+    } else if (arg == "--frame-time") {
+      if (!(problem = value(text)).empty()) return problem;
+      auto s = parseNumber<double>(text);
+      if (!s || !std::isfinite(*s) || *s <= 0 || *s > 1)
+        return "--frame-time takes seconds above 0 and at most 1; got \"" + text + "\"";
+      o.frameSeconds = *s;
+    } else if (arg == "--scene") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.scene = text;
+    } else if (arg == "--scenario") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.scenario = text;
+    } else if (arg == "--data-dir") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.dataDir = text;
+    } else if (arg == "--scene-dir") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.sceneDirs.emplace_back(text);
+    } else if (arg == "--root") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.root = text;
+    } else if (arg == "--log") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.logFile = text;
+    } else if (arg == "--check-scenes") {
+      o.checkScenes = true;
+      while (i + 1 < args.size() && !args[i + 1].starts_with("--"))
+        o.checkFiles.emplace_back(args[++i]);
+    } else if (arg.starts_with("-")) {
+      return "unknown option " + arg + " (see --help)";
+    } else {
+      return "unexpected argument \"" + arg + "\" (see --help)";
+    }
+  }
+  if (o.checkScenes && (o.scenario || o.frames))
+    return "--check-scenes runs on its own, without --scenario or --frames";
+  if (o.scenario && o.frames) return "--scenario and --frames can't be used together";
+  // A scenario or a frame count only makes sense without a window.
+  if (o.scenario || o.frames) o.headless = true;
+  return o;
+}
+
+}  // namespace app

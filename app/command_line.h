@@ -1,0 +1,40 @@
+#pragma once
+// The game's command line. A mistake is one message, which main() writes as one line on
+// stderr before exiting with code 2.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  /// Frames to run headless; without it the game runs until it quits.
+  std::optional<int> frames;
+  /// The scene to start with; the first scene of the build by default.
+  std::optional<std::string> scene;
+  /// Seconds of one headless frame.
+  double frameSeconds = 1.0 / 60;
+  std::optional<std::filesystem::path> scenario;
+  std::optional<std::filesystem::path> dataDir;
+  /// Folders searched for scenes by name before scenes/ (fixture scenes of tests).
+  std::vector<std::filesystem::path> sceneDirs;
+  std::optional<std::filesystem::path> root;
+  std::optional<std::filesystem::path> logFile;
+  bool checkScenes = false;
+  /// Scene files to check; every scene of the build when empty.
+  std::vector<std::filesystem::path> checkFiles;
+};
+
+/// The parsed options, or the message that explains the mistake.
+std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args);
+
+/// The text of --help.
+std::string usageText();
+
+}  // namespace app

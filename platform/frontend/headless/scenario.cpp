@@ -1,0 +1,263 @@
+#include "platform/frontend/headless/scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+
+namespace engine::scenario {
+namespace {
+
+std::vector<VerbSpec>& verbTable() {
+  static std::vector<VerbSpec> table;
+  return table;
+}
+
+std::vector<std::function<void(Runner&)>>& runHooks() {
+  static std::vector<std::function<void(Runner&)>> hooks;
+  return hooks;
+}
+
+const VerbSpec* findVerb(const std::vector<std::string>& words, size_t& nameWords) {
+  auto& table = verbTable();
+  if (words.size() >= 2) {
+    std::string two = words[0] + " " + words[1];
+    for (const VerbSpec& v : table)
+      if (v.name == two) {
+        nameWords = 2;
+        return &v;
+      }
+  }
+  for (const VerbSpec& v : table)
+    if (v.name == words[0]) {
+      nameWords = 1;
+      return &v;
+    }
+  return nullptr;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> splitLine(std::string_view line, std::string& error) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isBlank(line[i]))
+      ++i;
+    if (i >= line.size()) break;
+    // A comment begins a word; a '#' inside a word is part of it ("/Canvas#Text").
+    if (line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+        word += c;
+      }
+      if (!closed) {
+        error = "unclosed quote";
+        return std::nullopt;
+      }
+      if (i < line.size() && !isBlank(line[i])) {
+        error = "a quoted argument must be followed by a blank";
+        return std::nullopt;
+      }
+    } else {
+      while (i < line.size() && !isBlank(line[i]))
+        word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+bool addVerb(VerbSpec spec) {
+  auto& table = verbTable();
+  auto same = [&](const VerbSpec& v) { return v.name == spec.name; };
+  if (std::find_if(table.begin(), table.end(), same) != table.end()) {
+    std::cerr << "scenario verb \"" << spec.name << "\" is registered twice\n";
+    std::abort();
+  }
+  table.push_back(std::move(spec));
+  return true;
+}
+
+bool addRunHook(std::function<void(Runner&)> hook) {
+  runHooks().push_back(std::move(hook));
+  return true;
+}
+
+std::vector<const VerbSpec*> verbs() {
+  std::vector<const VerbSpec*> out;
+  for (const VerbSpec& v : verbTable())
+    out.push_back(&v);
+  std::sort(out.begin(), out.end(),
+            [](const VerbSpec* a, const VerbSpec* b) { return a->name < b->name; });
+  return out;
+}
+
+Runner::Runner(Engine& engine, std::ostream& out, double frameSeconds)
+    : engine_(engine), out_(out), frameSeconds_(frameSeconds) {
+  logSink_ = engine_.log().addSink([this](LogLevel level, std::string_view line) {
+    logLines_.emplace_back(line);
+    out_ << (level == LogLevel::Error ? "error " : "log ") << line << '\n';
+  });
+  sceneListener_ =
+      engine_.onSceneLoaded([this](Scene& scene) { out_ << "scene " << scene.name() << '\n'; });
+}
+
+Runner::~Runner() {
+  engine_.log().removeSink(logSink_);
+  engine_.removeSceneListener(sceneListener_);
+}
+
+int Runner::runFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << file.string() << ": cannot read the scenario file\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return runText(text.str(), file.string());
+}
+
+int Runner::runText(std::string_view text, const std::string& fileName) {
+  fileName_ = fileName;
+  struct Planned {
+    Command command;
+    const VerbSpec* verb;
+    size_t nameWords;
+  };
+  std::vector<Planned> plan;
+
+  // The whole file is checked before anything runs, so a typo on the last line does not
+  // surface after a long run.
+  int lineNumber = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    ++lineNumber;
+    pos = end + 1;
+    std::string error;
+    auto words = splitLine(line, error);
+    auto malformed = [&](const std::string& message) {
+      std::cerr << fileName << ":" << lineNumber << ": " << message << '\n';
+      return 2;
+    };
+    if (!words) return malformed(error);
+    if (words->empty()) continue;
+    size_t nameWords = 0;
+    const VerbSpec* verb = findVerb(*words, nameWords);
+    if (!verb) return malformed("unknown command \"" + (*words)[0] + "\"");
+    std::span<const std::string> args(words->data() + nameWords, words->size() - nameWords);
+    if (static_cast<int>(args.size()) < verb->minArgs ||
+        static_cast<int>(args.size()) > verb->maxArgs)
+      return malformed("wrong number of arguments; usage: " + verb->usage);
+    if (verb->check) {
+      std::string problem = verb->check(args);
+      if (!problem.empty()) return malformed(problem + "; usage: " + verb->usage);
+    }
+    plan.push_back({{lineNumber, std::move(*words)}, verb, nameWords});
+  }
+
+  for (auto& hook : runHooks())
+    hook(*this);
+
+  for (const Planned& p : plan) {
+    line_ = p.command.line;
+    std::span<const std::string> args(p.command.words.data() + p.nameWords,
+                                      p.command.words.size() - p.nameWords);
+    VerbResult result = p.verb->run(*this, args);
+    if (result.outcome == Outcome::Fail) {
+      out_ << "FAIL line " << line_ << ": " << result.message << '\n';
+      out_.flush();
+      return 1;
+    }
+    if (result.outcome == Outcome::Malformed) {
+      std::cerr << fileName << ":" << line_ << ": " << result.message << '\n';
+      return 2;
+    }
+  }
+  out_.flush();
+  return 0;
+}
+
+void Runner::frames(int count) {
+  for (int i = 0; i < count; ++i)
+    engine_.step(frameSeconds_);
+}
+
+void Runner::runFor(double seconds) {
+  if (seconds <= 0) return;
+  // Whole frames; a tiny tolerance keeps 1.0 / (1/60) from rounding up to 61.
+  auto count = static_cast<int>(std::ceil(seconds / frameSeconds_ - 1e-6));
+  frames(std::max(count, 1));
+}
+
+bool Runner::runUntil(const std::function<bool()>& done, double seconds) {
+  if (done()) return true;
+  double elapsed = 0;
+  while (elapsed + 1e-9 < seconds) {
+    engine_.step(frameSeconds_);
+    elapsed += frameSeconds_;
+    if (done()) return true;
+  }
+  return false;
+}
+
+GameObject* Runner::findObject(std::string_view path) const {
+  return engine_.scene().findPath(path);
+}
+
+Component* Runner::findComponent(std::string_view pathAndKind, std::string& error) const {
+  size_t hash = pathAndKind.find('#');
+  std::string_view path = pathAndKind.substr(0, hash);
+  GameObject* object = findObject(path);
+  if (!object) {
+    error = "no object at " + std::string(path);
+    return nullptr;
+  }
+  const Registry& registry = Registry::global();
+  std::vector<Component*> candidates;
+  std::string kinds;
+  for (auto& c : object->components()) {
+    const ComponentKind* kind = registry.kindOf(*c);
+    if (!kind) continue;
+    if (!kinds.empty()) kinds += ", ";
+    kinds += kind->name;
+    if (hash == std::string_view::npos || kind->name == pathAndKind.substr(hash + 1))
+      candidates.push_back(c.get());
+  }
+  if (candidates.size() == 1) return candidates.front();
+  if (candidates.empty()) {
+    error = hash == std::string_view::npos
+                ? std::string(path) + " has no components"
+                : std::string(path) + " has no " + std::string(pathAndKind.substr(hash + 1)) +
+                      " (it has: " + (kinds.empty() ? "none" : kinds) + ")";
+  } else {
+    error = hash == std::string_view::npos
+                ? std::string(path) + " has several components (" + kinds + "); name one with #Kind"
+                : std::string(path) + " has several " + std::string(pathAndKind.substr(hash + 1)) +
+                      " components";
+  }
+  return nullptr;
+}
+
+}  // namespace engine::scenario
