@@ -49,7 +49,12 @@ class ButtonWalkerTest : public ::testing::Test {
 };
 
 TEST_F(ButtonWalkerTest, OneStepAfterPressesAndStick) {
-  using Press = void (Human_Controller::*)();
+  using Press = void (*)(Human_Controller&);
+  const Press forwad = [](Human_Controller& w) { w._forwad(); };
+  const Press backward = [](Human_Controller& w) { w._backward(); };
+  const Press left = [](Human_Controller& w) { w._left(); };
+  const Press right = [](Human_Controller& w) { w._right(); };
+  const Press upstate = [](Human_Controller& w) { w._upstate(); };
   struct Case {
     const char* name;
     std::vector<Press> presses;
@@ -59,29 +64,13 @@ TEST_F(ButtonWalkerTest, OneStepAfterPressesAndStick) {
     bool walk, back;
   };
   const Case cases[] = {
-      {"latched forward rests at the step's end",
-       {&Human_Controller::_forwad},
-       0,
-       0,
-       0,
-       0.1f,
-       0,
-       false,
-       false},
-      {"latched forward while running",
-       {&Human_Controller::_forwad},
-       0,
-       0,
-       1,
-       0.1f,
-       0,
-       true,
-       false},
+      {"latched forward rests at the step's end", {forwad}, 0, 0, 0, 0.1f, 0, false, false},
+      {"latched forward while running", {forwad}, 0, 0, 1, 0.1f, 0, true, false},
       {"stick forward keeps walk", {}, 1, 0, 0, 0.1f, 0, true, false},
       {"stick back", {}, -1, 0, 0, -0.1f, 0, false, true},
-      {"latched backward rests", {&Human_Controller::_backward}, 0, 0, 0, -0.1f, 0, false, false},
+      {"latched backward rests", {backward}, 0, 0, 0, -0.1f, 0, false, false},
       {"_left then _forwad turns right along an arc",
-       {&Human_Controller::_left, &Human_Controller::_forwad},
+       {left, forwad},
        0,
        0,
        0,
@@ -90,7 +79,7 @@ TEST_F(ButtonWalkerTest, OneStepAfterPressesAndStick) {
        false,
        false},
       {"_left then _right: only right stays, turns left",
-       {&Human_Controller::_left, &Human_Controller::_right},
+       {left, right},
        0,
        0,
        0,
@@ -99,9 +88,9 @@ TEST_F(ButtonWalkerTest, OneStepAfterPressesAndStick) {
        false,
        false},
       {"slight stick left already turns", {}, 0.5f, -0.1f, 0, 0.1f, -1.8f, true, false},
-      {"_upstate with nothing latched", {&Human_Controller::_upstate}, 0, 0, 0, 0, 0, false, false},
+      {"_upstate with nothing latched", {upstate}, 0, 0, 0, 0, 0, false, false},
       {"_forwad then _backward: only backward stays",
-       {&Human_Controller::_forwad, &Human_Controller::_backward},
+       {forwad, backward},
        0,
        0,
        0,
@@ -118,7 +107,7 @@ TEST_F(ButtonWalkerTest, OneStepAfterPressesAndStick) {
     animator->setBool("walk", !c.walk);  // so that the step must set both
     animator->setBool("back", !c.back);
     for (Press p : c.presses)
-      (walker->*p)();
+      p(*walker);
     axis("Vertical", c.vertical);
     axis("Horizontal", c.horizontal);
     axis("run", c.run);
@@ -153,16 +142,16 @@ TEST_F(ButtonWalkerTest, PressesLatchUntilRelease) {
 
 TEST_F(ButtonWalkerTest, TurnPressesSetWalkAtOnceButForwardPressDoesNot) {
   struct Case {
-    void (Human_Controller::*press)();
+    void (*press)(Human_Controller&);
     bool walk;
   };
-  const Case cases[] = {{&Human_Controller::_forwad, false},
-                        {&Human_Controller::_backward, true},
-                        {&Human_Controller::_left, true},
-                        {&Human_Controller::_right, true}};
+  const Case cases[] = {{[](Human_Controller& w) { w._forwad(); }, false},
+                        {[](Human_Controller& w) { w._backward(); }, true},
+                        {[](Human_Controller& w) { w._left(); }, true},
+                        {[](Human_Controller& w) { w._right(); }, true}};
   for (const Case& c : cases) {
     walker->_upstate();
-    (walker->*c.press)();
+    c.press(*walker);
     EXPECT_EQ(animator->getBool("walk"), c.walk);
     EXPECT_TRUE(walker->stop);
   }
