@@ -20,6 +20,8 @@ bool registerWalkerKind(std::string kindName) {
   return true;
 }
 
-const std::vector<std::string>& walkerKinds() { return walkerKindList(); }
+const std::vector<std::string>& walkerKinds() {
+  return walkerKindList();
+}
 
 }  // namespace engine

@@ -104,6 +104,9 @@ class Services : public EngineSystem {
   /// Called with each address opened. Returns an id for `removeOpenListener`.
   int addOpenListener(std::function<void(const std::string&)> listener);
   void removeOpenListener(int id);
+  /// Where headless "open ADDRESS" lines go from now on; nullptr drops them.
+  void setOpenOut(std::ostream* out) { options_.openOut = out; }
+  std::ostream* openOut() const { return options_.openOut; }
   /// Waits for the opener programs started so far (tests); returns their exit codes.
   std::vector<int> waitForOpeners();
 

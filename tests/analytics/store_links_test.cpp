@@ -73,8 +73,9 @@ TEST_F(StoreLinksTest, WithoutAdMediationNothingOpensAndTheFailureIsAnErrorLine)
   services->setAdMediation(std::nullopt);
   TolvaneAds ads;
   ads.RateUs();
-  EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
-                             {LogLevel::Error, "no ad mediation service is loaded"}}));
+  EXPECT_EQ(
+      log.lines(),
+      (std::vector<LogCapture::Line>{{LogLevel::Error, "no ad mediation service is loaded"}}));
   log.clear();
   ads.MoreApps();
   EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
@@ -84,8 +85,8 @@ TEST_F(StoreLinksTest, WithoutAdMediationNothingOpensAndTheFailureIsAnErrorLine)
 }
 
 TEST_F(StoreLinksTest, ARefusedAddressIsAFailureOfTheGuardedSection) {
-  services->setAdMediation(
-      engine::GameConfig::AdMediation{.rateUsAddress = "file:///etc/passwd", .moreAppsAddress = ""});
+  services->setAdMediation(engine::GameConfig::AdMediation{.rateUsAddress = "file:///etc/passwd",
+                                                           .moreAppsAddress = ""});
   TolvaneAds ads;
   ads.RateUs();
   ads.MoreApps();

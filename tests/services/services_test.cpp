@@ -56,9 +56,10 @@ TEST(LocalAnalyticsTest, AppendsOneJsonLinePerEventWithItsUtcTime) {
   engine::LocalAnalytics analytics(dir.path(), [&] { return at(now++); });
   analytics.logEvent("level_started_Play _MainMenu");
   analytics.logEvent("quote \" and \\ and\nnewline");
-  EXPECT_EQ(readFile(dir.path() / "analytics.jsonl"),
-            "{\"event\":\"level_started_Play _MainMenu\",\"time\":\"2024-05-01T12:00:00Z\"}\n"
-            "{\"event\":\"quote \\\" and \\\\ and\\nnewline\",\"time\":\"2024-05-01T12:00:01Z\"}\n");
+  EXPECT_EQ(
+      readFile(dir.path() / "analytics.jsonl"),
+      "{\"event\":\"level_started_Play _MainMenu\",\"time\":\"2024-05-01T12:00:00Z\"}\n"
+      "{\"event\":\"quote \\\" and \\\\ and\\nnewline\",\"time\":\"2024-05-01T12:00:01Z\"}\n");
   EXPECT_TRUE(analytics.events().empty());
 }
 
@@ -156,8 +157,7 @@ TEST(InstallServicesTest, ABadConfigIsAnErrorLineAndLeavesNoAdMediation) {
   writeFile(dir.path() / "game.json", R"({"adMediation": {"rateUsAddress": 1}})");
   engine::Engine engine;
   LogCapture log(engine.log());
-  engine::Services& s =
-      engine::installServices(engine, {.configFile = dir.path() / "game.json"});
+  engine::Services& s = engine::installServices(engine, {.configFile = dir.path() / "game.json"});
   EXPECT_EQ(s.adMediation(), nullptr);
   ASSERT_EQ(log.errors().size(), 1u);
   EXPECT_NE(log.errors()[0].find("rateUsAddress"), std::string::npos) << log.errors()[0];
@@ -223,8 +223,8 @@ class OpenAddressTest : public ::testing::Test {
 
 TEST_F(OpenAddressTest, TheAddressIsOneArgumentAndItsShellCharactersDoNothing) {
   fs::path marker = dir.path() / "pwned";
-  std::string address = "https://example.org/?q=a;touch " + marker.string() +
-                        "&x=$(touch " + marker.string() + ")`touch " + marker.string() + "`|b";
+  std::string address = "https://example.org/?q=a;touch " + marker.string() + "&x=$(touch " +
+                        marker.string() + ")`touch " + marker.string() + "`|b";
   engine::Services& s =
       engine::installServices(engine, {.headless = false, .opener = makeOpener().string()});
   std::vector<std::string> heard;

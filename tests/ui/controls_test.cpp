@@ -118,8 +118,12 @@ TEST_F(ButtonTest, AListenerMayRebindTheButtonWhilePressed) {
 
 TEST(ClampedValueTest, SliderValueAndImageFillStayWithinZeroAndOne) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {-3, 0},  {1.5f, 1},
-                                           {0, 0},         {1, 1},   {nan, 0},
+  const std::pair<float, float> cases[] = {{0.25f, 0.25f},
+                                           {-3, 0},
+                                           {1.5f, 1},
+                                           {0, 0},
+                                           {1, 1},
+                                           {nan, 0},
                                            {std::numeric_limits<float>::infinity(), 1}};
   for (const auto& [given, kept] : cases) {
     SCOPED_TRACE(given);
