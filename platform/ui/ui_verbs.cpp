@@ -3,6 +3,7 @@
 //   press _pause                       the one active, interactable button that pauses
 //   press /Canvas/PausePanel/Resume    the button at that path
 //   expect text /Canvas/Timer "4:05"
+//   show /Canvas/LevelComplete         activates a panel, as the game does when a level ends
 
 #include <string>
 
@@ -60,6 +61,24 @@ RC_SCENARIO_VERB({
     .run =
         [](Runner& r, std::span<const std::string> a) {
           return a[0].starts_with('/') ? pressByPath(r, a[0]) : pressByOperation(r, a[0]);
+        },
+});
+
+RC_SCENARIO_VERB({
+    .name = "show",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .usage = "show PATH",
+    .check =
+        [](std::span<const std::string> a) {
+          return a[0].starts_with('/') ? std::string() : "an object path starts with '/'";
+        },
+    .run =
+        [](Runner& r, std::span<const std::string> a) {
+          GameObject* object = r.findObject(a[0]);
+          if (!object) return VerbResult::fail("an object at " + a[0] + ", found none");
+          object->setActive(true);
+          return VerbResult::ok();
         },
 });
 
