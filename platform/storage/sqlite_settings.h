@@ -2,7 +2,11 @@
 // Stored settings in an SQLite file. Every write is seen by the next read at once; the writes
 // of one frame are committed in one transaction by commit(), so a kill at any moment loses at
 // most the current frame and never corrupts the store.
+//
+// The file is ours only if we made it: a file that is not an SQLite database, or a database
+// whose schema is not exactly the store's, is reported and never written, truncated or reset.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,25 +15,37 @@
 
 namespace engine {
 
+class Log;
+
 class SqliteSettings : public SettingsStore {
  public:
-  /// Opens (or creates) the store. A file that is not a valid store is reported in `error`
-  /// with its path and left exactly as it was; the result is then nullptr.
-  static std::unique_ptr<SqliteSettings> open(const std::filesystem::path& file,
-                                              std::string& error);
+  /// Opens (or creates) the store, making its folder when missing. A file that is not a valid
+  /// store is reported in `error` with its path and left exactly as it was; the result is then
+  /// nullptr. Failed commits later on are error lines in `log` (stderr when none is given);
+  /// `log` must outlive the store.
+  static std::unique_ptr<SqliteSettings> open(const std::filesystem::path& file, std::string& error,
+                                              Log* log = nullptr);
+  /// Commits what is still pending, then closes the file.
   ~SqliteSettings() override;
 
   int32_t getInt(std::string_view key) override;
   void setInt(std::string_view key, int32_t value) override;
+  /// Writes the pending values in one transaction. When that fails, the failure is an error
+  /// line naming the file and the values stay pending for the next commit.
   void commit() override;
 
+  const std::filesystem::path& path() const;
+  /// Keys written since the last successful commit.
+  size_t pendingCount() const;
+
  private:
-  SqliteSettings() = default;
+  SqliteSettings();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
 /// The user's data folder: $XDG_DATA_HOME/ranch-courier, or ~/.local/share/ranch-courier.
+/// Empty when neither $XDG_DATA_HOME nor a home folder is known.
 std::filesystem::path defaultDataDir();
 /// The settings file inside a data folder.
 inline std::filesystem::path settingsFile(const std::filesystem::path& dataDir) {

@@ -109,7 +109,10 @@ void Scheduler::cancelInvokes(Component& owner) {
 }
 
 void Scheduler::resumeDue() {
-  constexpr double kSlack = 1e-9;
+  // Wait lengths arrive as float, a little off their decimal value (0.1f is 1.5e-9 s more
+  // than a tenth), and a tenth of a second must still end on the sixth 1/60 s frame. A
+  // microsecond of slack covers that and is far shorter than any frame.
+  constexpr double kSlack = 1e-6;
   const uint64_t frame = time_.frameCount();
   resuming_ = true;
   // Routines started while resuming are already waiting; they can't be due in this frame.

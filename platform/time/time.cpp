@@ -15,6 +15,12 @@ void Time::beginFrame(double unscaledSeconds) {
 bool Time::takeFixedStep() {
   // The small slack keeps a run of 1/60 s frames from losing a step to rounding.
   constexpr double kSlack = 1e-9;
+  // A freeze takes effect at once, even between the steps of one frame: a level that ends in
+  // a fixed step gets no further physics. The frozen time is dropped, not made up later.
+  if (timeScale_ == 0) {
+    fixedAccumulator_ = 0;
+    return false;
+  }
   if (fixedAccumulator_ + kSlack < kFixedStep) return false;
   fixedAccumulator_ -= kFixedStep;
   return true;
