@@ -630,7 +630,7 @@ class Loader {
     }
     const std::string& prefab = prefabValue.text;
     if (!isSafeDataName(prefab, true)) {
-      error(doc, prefabValue.at, where,
+      error(doc, prefabValue.at, parent >= 0 ? pathIn(parent, scope) : std::string(),
             "\"" + prefab +
                 "\" is not a prefab name (a name or folder/name, without \"..\" or '\\')");
       return -1;
