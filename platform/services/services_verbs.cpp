@@ -3,11 +3,15 @@
 //
 //   expect event level_started_GamePlay_Pause_level_3   sent after the last one matched
 //   expect no-event level_started_GamePlay_Resume_level_3   not sent since the run began
+//   expect event-count level_started_GamePlay_TimesUp_level_4 1   sent that often in all
+//   expect last-event level_started_GamePlay_Pause_level_3    the latest event sent
 //   configure rate-us "https://example.org/rate"        the ad mediation's addresses
 //   configure no-ad-mediation
 //   expect open "https://example.org/rate"              opened after the last one matched
 //   expect no-open                                      nothing opened after that
 
+#include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,6 +105,44 @@ RC_SCENARIO_VERB({
           if (count == 0) return VerbResult::ok();
           return VerbResult::fail("no event " + a[0] + ", found it sent " + std::to_string(count) +
                                   " time(s)");
+        },
+});
+
+RC_SCENARIO_VERB({
+    .name = "expect event-count",
+    .minArgs = 2,
+    .maxArgs = 2,
+    .usage = "expect event-count NAME COUNT",
+    .check = [](std::span<const std::string> a) -> std::string {
+      size_t n = 0;
+      auto [end, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), n);
+      if (ec != std::errc() || end != a[1].data() + a[1].size())
+        return "COUNT must be a whole number, not \"" + a[1] + "\"";
+      return "";
+    },
+    .run =
+        [](Runner& r, std::span<const std::string> a) {
+          ServiceRecord& rec = r.state<ServiceRecord>();
+          size_t want = std::stoul(a[1]);
+          size_t count = std::count(rec.events.begin(), rec.events.end(), a[0]);
+          if (count == want) return VerbResult::ok();
+          return VerbResult::fail("event " + a[0] + " sent " + a[1] + " time(s), found " +
+                                  std::to_string(count));
+        },
+});
+
+RC_SCENARIO_VERB({
+    .name = "expect last-event",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .usage = "expect last-event NAME",
+    .check = {},
+    .run =
+        [](Runner& r, std::span<const std::string> a) {
+          ServiceRecord& rec = r.state<ServiceRecord>();
+          if (!rec.events.empty() && rec.events.back() == a[0]) return VerbResult::ok();
+          return VerbResult::fail("last event " + a[0] + ", found " +
+                                  (rec.events.empty() ? "none" : rec.events.back()));
         },
 });
 

@@ -3,6 +3,7 @@
 //   press _pause                       the one active, interactable button that pauses
 //   press /Canvas/PausePanel/Resume    the button at that path
 //   expect text /Canvas/Timer "4:05"
+//   show /Canvas/LevelComplete         activates a panel, as the game does when a level ends
 
 #include <string>
 
@@ -64,6 +65,24 @@ RC_SCENARIO_VERB({
 });
 
 RC_SCENARIO_VERB({
+    .name = "show",
+    .minArgs = 1,
+    .maxArgs = 1,
+    .usage = "show PATH",
+    .check =
+        [](std::span<const std::string> a) {
+          return a[0].starts_with('/') ? std::string() : "an object path starts with '/'";
+        },
+    .run =
+        [](Runner& r, std::span<const std::string> a) {
+          GameObject* object = r.findObject(a[0]);
+          if (!object) return VerbResult::fail("an object at " + a[0] + ", found none");
+          object->setActive(true);
+          return VerbResult::ok();
+        },
+});
+
+RC_SCENARIO_VERB({
     .name = "expect text",
     .minArgs = 2,
     .maxArgs = 2,
@@ -74,7 +93,8 @@ RC_SCENARIO_VERB({
         },
     .run =
         [](Runner& r, std::span<const std::string> a) {
-          GameObject* object = r.findObject(a[0]);
+          // "/Canvas/Timer" and "/Canvas/Timer#Text" both name the object's text.
+          GameObject* object = r.findObject(a[0].substr(0, a[0].find('#')));
           if (!object)
             return VerbResult::fail("text \"" + a[1] + "\" at " + a[0] + ", found no such object");
           Text* text = object->getComponent<Text>();

@@ -153,6 +153,18 @@ TEST(SceneFile, PrefabInstancesGetTheirOwnCopiesAndOverrides) {
   EXPECT_EQ(extra["probe"], "/CrateA#DataProbe");
 }
 
+TEST(SceneFile, APrefabMadeFromAnotherPrefabSeesItselfUnderItsOwnName) {
+  auto scene = buildFixture("DataSecond");
+  ASSERT_TRUE(scene);
+  ASSERT_NE(scene->findPath("/BigCrate"), nullptr);
+  EXPECT_EQ(scene->findPath("/BigCrate")->localPosition(), (engine::Vec3{9, 0, 0}));
+  auto lid = fieldTexts(probeAt(*scene, "/BigCrate/Lid"));
+  EXPECT_EQ(lid["label"], "\"big lid\"");
+  EXPECT_EQ(lid["target"], "/BigCrate");
+  EXPECT_EQ(lid["onUse"], "/BigCrate#DataProbe._ping()");
+  EXPECT_EQ(fieldTexts(probeAt(*scene, "/BigCrate"))["target"], "/BigCrate/Lid");
+}
+
 TEST(SceneFile, NestedPrefabsResolveInsideTheOuterInstance) {
   auto scene = buildFixture("DataSecond");
   ASSERT_TRUE(scene);

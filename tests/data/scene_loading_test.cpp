@@ -126,7 +126,8 @@ TEST_F(SceneLoading, ObjectsAreCreatedInFileOrderDepthFirstWhenTheSceneStarts) {
     if (c) order.push_back(c->gameObject().path());
   // Inactive objects (CrateB and what is under it) are not created yet.
   EXPECT_EQ(order, (std::vector<std::string>{"/CrateA", "/CrateA/Lid", "/Pallet", "/Pallet/Top",
-                                             "/Pallet/Top/Lid", "/Watcher"}));
+                                             "/Pallet/Top/Lid", "/Watcher", "/BigCrate",
+                                             "/BigCrate/Lid"}));
 }
 
 }  // namespace
