@@ -5,8 +5,8 @@
 //   expect state /Man Walk             the Animator's current state
 
 #include <sstream>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "platform/anim/animation.h"
 #include "platform/core/game_object.h"

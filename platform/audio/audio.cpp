@@ -41,7 +41,7 @@ std::optional<double> wavSeconds(const std::filesystem::path& file) {
       in.ignore(8);  // format, channels, sample rate
       byteRate = u32();
       if (!byteRate) return std::nullopt;
-      in.ignore(static_cast<std::streamsize>(*size) - 12);
+      in.ignore(static_cast<std::streamsize>(*size) - 12 + (*size & 1));
     } else if (id == "data") {
       if (!byteRate || *byteRate == 0) return std::nullopt;
       return static_cast<double>(*size) / *byteRate;
