@@ -55,6 +55,7 @@ struct DeliveryScene : trigger_test::TriggerScene {
     plain = &object("Zoo").addComponent<levecomletee>();
     plain->_levelcomplete = panel;
     set("FireBase", 4);
+    watch(*panel);
   }
 
   /// A walking animal: its scene object, with its tagged collider on child 0.
@@ -90,6 +91,10 @@ struct DeliveryScene : trigger_test::TriggerScene {
 
 class Delivery : public ::testing::Test, public DeliveryScene {};
 
+/// What a success of the delivery volumes looks like from the panel to the event: frozen,
+/// panel up, the unlock (stored before as 9) not yet written.
+const char* const kFrozenNoUnlock = "timescale=0 panel=on unlock=9";
+
 // --- detectanimal ----------------------------------------------------------------------------
 
 TEST(DeliveryFarm, HorsesAreSwappedForTheStandingOnesAndTheLevelCompletes) {
@@ -110,9 +115,10 @@ TEST(DeliveryFarm, HorsesAreSwappedForTheStandingOnesAndTheLevelCompletes) {
     EXPECT_FALSE(t.walking[0]->activeSelf()) << "the walking horse disappears";
     EXPECT_TRUE(t.standing[c.standingShown]->activeSelf());
     EXPECT_FALSE(t.standing[1 - c.standingShown]->activeSelf());
-    // Time scale 0 and panel before the event, the unlock after it.
-    EXPECT_EQ(t.events, (std::vector<SentEvent>{{"level_started_GamePlay_Success_Horse_level_4",
-                                                 "timescale=0 panel=on unlock=9"}}));
+    // Time scale 0, the panel, the event, then the unlock.
+    EXPECT_EQ(t.events, (std::vector<SentEvent>{
+                            {"shown LevelComplete", kFrozenNoUnlock},
+                            {"level_started_GamePlay_Success_Horse_level_4", kFrozenNoUnlock}}));
     EXPECT_EQ(t.get("HUnlockLevels"), c.unlock);
   }
 }
@@ -127,8 +133,9 @@ TEST(DeliveryFarm, HerdAndDogModesCompleteWithNoBound) {
     t.frame();
     t.detect->onTriggerEnter(a);
     EXPECT_EQ(t.events,
-              (std::vector<SentEvent>{{"level_started_" + std::string(keysOf(flag).event) + "_4",
-                                       "timescale=0 panel=on unlock=9"}}));
+              (std::vector<SentEvent>{
+                  {"shown LevelComplete", kFrozenNoUnlock},
+                  {"level_started_" + std::string(keysOf(flag).event) + "_4", kFrozenNoUnlock}}));
     EXPECT_EQ(t.get(keysOf(flag).unlockKey), 6);
     EXPECT_TRUE(t.walking[0]->activeSelf()) << "only horses are swapped";
   }
@@ -167,9 +174,11 @@ TEST_F(Delivery, LionIsShutInAndTheLevelCompletesFiveSecondsLater) {
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(panel->activeSelf());
   run(0.2);
-  // Time scale 0, panel and unlock, then the event.
-  EXPECT_EQ(events, (std::vector<SentEvent>{{"level_started_GamePlay_Success_Lion_level_4",
-                                             "timescale=0 panel=on unlock=4"}}));
+  // Time scale 0, the panel, the unlock, then the event.
+  EXPECT_EQ(events,
+            (std::vector<SentEvent>{
+                {"shown LevelComplete", "timescale=0 panel=on unlock=9"},
+                {"level_started_GamePlay_Success_Lion_level_4", "timescale=0 panel=on unlock=4"}}));
 }
 
 TEST(DeliveryFarm, EntriesThatCompleteNothingOnlyWriteTheirTag) {
@@ -224,8 +233,9 @@ TEST(DeliveryZoo, PlainVolumeUnlocksWithinTheBoundOfTheMode) {
     t.frame();
     t.plain->onTriggerEnter(a);
     EXPECT_EQ(t.events,
-              (std::vector<SentEvent>{{"level_started_" + std::string(keysOf(c.flag).event) + "_4",
-                                       "timescale=0 panel=on unlock=9"}}));
+              (std::vector<SentEvent>{
+                  {"shown LevelComplete", kFrozenNoUnlock},
+                  {"level_started_" + std::string(keysOf(c.flag).event) + "_4", kFrozenNoUnlock}}));
     EXPECT_EQ(t.get(keysOf(c.flag).unlockKey), c.unlock);
     EXPECT_TRUE(t.walking[0]->activeSelf()) << "the plain volume swaps no animal";
   }

@@ -91,6 +91,8 @@ struct TruckScene : trigger_test::TriggerScene {
     ps->parkingimgg = frame_;
     ps->backk = backk;
     set("FireBase", 3);
+    watch(*levelComplete);
+    watch(*levelFail);
   }
 
   /// One physics step's report for each collider of the truck inside `volume`.
@@ -396,7 +398,7 @@ TEST_F(TruckTriggers, CameraHandOverAfterThreeSecondsOfRealTimeEvenWhilePaused) 
 
 // --- finish ----------------------------------------------------------------------------------
 
-TEST_F(TruckTriggers, FinishCompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
+TEST(TruckFinish, CompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
   struct Case {
     const char* flag;
     const char* levelKey;
@@ -412,34 +414,27 @@ TEST_F(TruckTriggers, FinishCompletesTheLevelInOrderAndWritesTheUnlockOfTheMode)
       {"MDeer", "DLevel", 5, "DUnlockLevels", 6},
   };
   for (const Case& c : cases) {
-    engine::Engine e;
-    auto& services = e.system<engine::Services>();
-    std::vector<std::string> seen;
-    auto s = std::make_unique<engine::Scene>("Finish");
-    auto& panel = s->createObject({.name = "LevelComplete", .active = false});
-    auto& l = s->createObject({.name = "Listener"}).addComponent<engine::AudioListener>();
-    auto& fin =
-        s->createObject({.name = "Finish", .tag = "Finish"}).addComponent<engine::BoxCollider>();
-    auto& p = s->createObject({.name = "Truck"}).addComponent<playerscript>();
-    p.LevelComplete = &panel;
-    services.addEventListener([&](const std::string& name) {
-      seen.push_back(name + " timescale=" + std::to_string(int(e.time().timeScale())) +
-                     " unlock=" + std::to_string(e.settings().getInt(c.unlockKey)) +
-                     " panel=" + onOff(panel.activeSelf()) + " sound=" + onOff(l.enabled()));
-    });
-    e.settings().setInt(c.flag, 1);
-    e.settings().setInt(c.levelKey, c.level);
-    e.settings().setInt(c.unlockKey, 9);
-    e.settings().setInt("FireBase", c.level);
-    e.runScene(std::move(s));
-    p.onTriggerEnter(fin);
     SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.level));
-    EXPECT_EQ(seen,
-              std::vector<std::string>{"level_started_GamePlay_Success_level_" +
-                                       std::to_string(c.level) + " timescale=0 unlock=" +
-                                       std::to_string(c.expectedUnlock) + " panel=on sound=on"});
-    EXPECT_FALSE(l.enabled()) << "sound goes off last";
-    EXPECT_EQ(e.time().timeScale(), 0);
+    TruckScene t;
+    auto& finish = t.volume("Finish", "Finish");
+    t.set(c.flag, 1);
+    t.set(c.levelKey, c.level);
+    t.set(c.unlockKey, 9);
+    t.set("FireBase", c.level);
+    t.start();
+    t.frame();
+    t.probe = [&] { return t.endState(c.unlockKey); };
+    t.ps->onTriggerEnter(finish);
+    // Time scale 0 and the unlock before the panel, the event after it, the sound last.
+    const std::string state =
+        "timescale=0 complete=on fail=off sound=on unlock=" + std::to_string(c.expectedUnlock);
+    EXPECT_EQ(t.events,
+              (std::vector<SentEvent>{
+                  {"shown LevelComplete", state},
+                  {"level_started_GamePlay_Success_level_" + std::to_string(c.level), state},
+              }));
+    EXPECT_FALSE(t.listener->enabled());
+    EXPECT_EQ(t.timeScale(), 0);
   }
 }
 
@@ -458,7 +453,7 @@ TEST_F(TruckTriggers, OtherTagsTriggerNothing) {
     crash(other);
   }
   run(3);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(events.empty()) << events.front();
   EXPECT_EQ(timeScale(), 1);
   EXPECT_FALSE(levelComplete->activeSelf());
   EXPECT_FALSE(levelFail->activeSelf());
@@ -474,8 +469,10 @@ TEST_F(TruckTriggers, FailObstacleFailsAtOnceWithSoundOff) {
   frame();
   probe = [this] { return endState(); };
   crash(rock);
-  EXPECT_EQ(events, (std::vector<SentEvent>{{"level_started_GamePlay_Fail_level_3",
-                                             "timescale=1 complete=off fail=on sound=off"}}));
+  // Sound off first, then the panel and the event; the freeze comes last.
+  const char* state = "timescale=1 complete=off fail=on sound=off";
+  EXPECT_EQ(events, (std::vector<SentEvent>{{"shown LevelFail", state},
+                                            {"level_started_GamePlay_Fail_level_3", state}}));
   EXPECT_EQ(timeScale(), 0);
 }
 
@@ -505,10 +502,11 @@ TEST_F(TrafficCrash, CarStopsAndTheLevelFailsTwoSecondsLaterWithSoundOn) {
   EXPECT_TRUE(markers[0]->activeSelf());
   run(1.9);
   EXPECT_FALSE(levelFail->activeSelf());
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(names().empty());
   run(0.15);
-  EXPECT_EQ(events, (std::vector<SentEvent>{{"level_started_GamePlay_Fail_level_3",
-                                             "timescale=1 complete=off fail=on sound=on"}}));
+  const char* state = "timescale=1 complete=off fail=on sound=on";
+  EXPECT_EQ(events, (std::vector<SentEvent>{{"shown LevelFail", state},
+                                            {"level_started_GamePlay_Fail_level_3", state}}));
   EXPECT_EQ(timeScale(), 0);
   EXPECT_TRUE(listener->enabled());
   EXPECT_TRUE(movers[0]->paused()) << "no automatic resume";
@@ -543,7 +541,7 @@ TEST_F(TrafficCrash, PauseHoldsTheDelayedFailure) {
   run(1);
   engine.time().setTimeScale(0);
   run(5);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(names().empty());
   engine.time().setTimeScale(1);
   run(1.1);
   EXPECT_EQ(names(), std::vector<std::string>{"level_started_GamePlay_Fail_level_3"});

@@ -30,6 +30,15 @@ inline std::ostream& operator<<(std::ostream& os, const SentEvent& e) {
   return os << e.name << " [" << e.state << "]";
 }
 
+/// Calls back when its object is shown: put on a panel, it tells when the panel came.
+class ShownProbe : public engine::Component {
+ public:
+  std::function<void()> shown;
+  void onEnable() override {
+    if (shown) shown();
+  }
+};
+
 /// Derive a scene of its own from this, and a gtest fixture from both; table cases make a
 /// fresh scene each.
 struct TriggerScene {
@@ -55,6 +64,13 @@ struct TriggerScene {
     return box;
   }
 
+  /// Notes "shown NAME" with the probe's state in `events` whenever `panel` is shown.
+  void watch(engine::GameObject& panel) {
+    panel.addComponent<ShownProbe>().shown = [this, &panel] {
+      events.push_back({"shown " + panel.name(), probe ? probe() : ""});
+    };
+  }
+
   void set(const std::string& key, int32_t value) { engine.settings().setInt(key, value); }
   int32_t get(const std::string& key) { return engine.settings().getInt(key); }
   float timeScale() const { return engine.time().timeScale(); }
@@ -68,10 +84,11 @@ struct TriggerScene {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i)
       frame();
   }
+  /// The analytics events sent, without the panels shown.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (auto& e : events)
-      out.push_back(e.name);
+      if (e.name.rfind("shown ", 0) != 0) out.push_back(e.name);
     return out;
   }
 
@@ -81,6 +98,7 @@ struct TriggerScene {
   engine::LogCapture log;
   std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>("Test");
   std::function<std::string()> probe;
+  /// Analytics events and watched panels shown, in order.
   std::vector<SentEvent> events;
 };
 
