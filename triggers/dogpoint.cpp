@@ -7,8 +7,12 @@
 
 namespace {
 
-void setActive(const engine::ObjectRef& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->setActive(active);
+// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
+void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
+}
+void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
 }
 
 }  // namespace
@@ -16,7 +20,7 @@ void setActive(const engine::ObjectRef& object, bool active) {
 void dogpoint::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& collider = other.gameObject();
   if (!collider.compareTag("animal")) return;
-  setActive(vxccam, true);
+  show(*this, vxccam, "vxccam");
   if (engine::GameObject* truck = wired(_player, "_player")) {
     if (auto* body = truck->getComponent<engine::RigidBody>())
       body->setKinematic(false);
@@ -25,13 +29,13 @@ void dogpoint::onTriggerEnter(engine::Collider& other) {
                            truck->path() + " has no RigidBody to release");
   }
   if (engine::GameObject* dog = collider.parent()) dog->setActive(false);
-  setActive(animalcontrols, false);
-  setActive(truckcontrols, true);
+  hide(*this, animalcontrols, "animalcontrols");
+  show(*this, truckcontrols, "truckcontrols");
   if (ArrowTarget* arrow = wired(_target, "_target")) arrow->_target = nexttargert;
-  setActive(truckdog, true);
-  setActive(back1, true);
-  setActive(back2, false);
-  setActive(maincam, false);
+  show(*this, truckdog, "truckdog");
+  show(*this, back1, "back1");
+  hide(*this, back2, "back2");
+  hide(*this, maincam, "maincam");
   // Once: the volume switches itself off.
   gameObject().setActive(false);
 }

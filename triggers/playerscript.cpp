@@ -18,8 +18,12 @@
 
 namespace {
 
-void setActive(const engine::ObjectRef& object, bool active) {
-  if (engine::GameObject* o = object.get()) o->setActive(active);
+// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
+void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
+}
+void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
 }
 
 }  // namespace
@@ -114,10 +118,10 @@ void playerscript::setTruckKinematic(bool kinematic) {
 }
 
 void playerscript::holdTruck(engine::GameObject& volume) {
-  setActive(parkingimgg, true);
+  show(*this, parkingimgg, "parkingimgg");
   if (engine::Image* bar = _parkingimg.get()) bar->gameObject().setActive(true);
   volume.setParent(nullptr);
-  setActive(truckcontrol, false);
+  hide(*this, truckcontrol, "truckcontrol");
   if (engine::GameObject* park = engine().findActive("Park")) park->destroy();
   setTruckKinematic(true);
 }
@@ -154,31 +158,31 @@ void playerscript::onTriggerStay(engine::Collider& other) {
 
 void playerscript::completeParking(engine::GameObject& volume) {
   setTruckKinematic(false);
-  setActive(backk, false);
+  hide(*this, backk, "backk");
   _parkingimg->gameObject().setActive(false);
-  setActive(parkingimgg, false);
-  setActive(_back, true);
-  setActive(_vxcCam, false);
-  setActive(maincam, true);
-  setActive(animalcontroller, true);
+  hide(*this, parkingimgg, "parkingimgg");
+  show(*this, _back, "_back");
+  hide(*this, _vxcCam, "_vxcCam");
+  show(*this, maincam, "maincam");
+  show(*this, animalcontroller, "animalcontroller");
   _parkingimg->setFillAmount(0);
 
   const bool lionMode = key("MLion") == 1;
   const int32_t lionLevel = key("LLevel");
   // The lion's level decides the next destination only in lion mode; the other modes reveal
   // it here and hide it again below where their level needs that.
-  if (!lionMode || lionLevel <= 4) setActive(_nextdestipoint, true);
-  if (key("MHorse") == 1 && key("HLevel") == 1) setActive(_nextdestipoint, true);
-  if (key("MSheep") == 1 && key("SLevel") == 1) setActive(_nextdestipoint, true);
+  if (!lionMode || lionLevel <= 4) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (key("MHorse") == 1 && key("HLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (key("MSheep") == 1 && key("SLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
   if (key("MCow") == 1) {
     if (key("CLevel") == 5) {
       releaseAnimal();
-      setActive(_nextdestipoint, false);
+      hide(*this, _nextdestipoint, "_nextdestipoint");
     } else if (key("CLevel") == 1) {
-      setActive(_nextdestipoint, true);
+      show(*this, _nextdestipoint, "_nextdestipoint");
     }
   }
-  if (key("MDeer") == 1 && key("DLevel") == 1) setActive(_nextdestipoint, true);
+  if (key("MDeer") == 1 && key("DLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
   if (lionMode && lionLevel == 5) {
     if (engine::Animator* door = wired(_door, "_door")) {
       door->setEnabled(true);
@@ -187,7 +191,7 @@ void playerscript::completeParking(engine::GameObject& volume) {
   }
   if (key("MDog") == 1 && key("DogLevel") == 3) {
     releaseAnimal();
-    setActive(_nextdestipoint, false);
+    hide(*this, _nextdestipoint, "_nextdestipoint");
   }
   letAnimalWalk();
   volume.destroy();
@@ -195,13 +199,13 @@ void playerscript::completeParking(engine::GameObject& volume) {
 
 void playerscript::completePark1() {
   setTruckKinematic(false);
-  setActive(backk, false);
+  hide(*this, backk, "backk");
   _parkingimg->gameObject().setActive(false);
-  setActive(parkingimgg, false);
-  setActive(_back, true);
-  setActive(_vxcCam, false);
-  setActive(maincam, true);
-  setActive(animalcontroller, true);
+  hide(*this, parkingimgg, "parkingimgg");
+  show(*this, _back, "_back");
+  hide(*this, _vxcCam, "_vxcCam");
+  show(*this, maincam, "maincam");
+  show(*this, animalcontroller, "animalcontroller");
   releaseAnimal();
   letAnimalWalk();
 }
@@ -251,7 +255,7 @@ void playerscript::onTriggerEnter(engine::Collider& other) {
   if (key("MDog") == 1 && key("DogLevel") <= 4)
     engine().settings().setInt("DogUnlockLevels", key("DogLevel") + 1);
   if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", key("DLevel") + 1);
-  setActive(LevelComplete, true);
+  show(*this, LevelComplete, "LevelComplete");
   recordGameplayEvent("GamePlay_Success_level");
   disableListener();
 }
@@ -283,7 +287,7 @@ engine::Routine playerscript::waitfail() {
 
 void playerscript::failLevel() {
   levelEnded_ = true;
-  setActive(levelfail, true);
+  show(*this, levelfail, "levelfail");
   recordGameplayEvent("GamePlay_Fail_level");
   engine().time().setTimeScale(0);
 }

@@ -242,3 +242,33 @@ TEST(DeliveryZoo, PlainVolumeUnlocksWithinTheBoundOfTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeliveryUnwired, VolumesWithNothingWiredReportItAndStillComplete) {
+  struct Case {
+    const char* flag;
+    bool plainVolume;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"MHorse", false}, {"MLion", false}, {"MSheep", false}, {"MDog", true}}) {
+    SCOPED_TRACE(std::string(c.flag) + (c.plainVolume ? " levecomletee" : " detectanimal"));
+    trigger_test::TriggerScene t;
+    engine::Component* volume = nullptr;
+    if (c.plainVolume)
+      volume = &t.object("Zoo").addComponent<levecomletee>();
+    else
+      volume = &t.object("Farm").addComponent<detectanimal>();
+    auto& loose = t.volume("LooseCollider", "animal");  // no animal above it
+    t.set(c.flag, 1);
+    t.start();
+    t.frame();
+    volume->onTriggerEnter(loose);
+    t.run(5.5);
+    EXPECT_EQ(t.timeScale(), 0);
+    EXPECT_FALSE(t.log.errors().empty());
+    EXPECT_EQ(t.names().size(), 1u);
+  }
+}
+
+}  // namespace

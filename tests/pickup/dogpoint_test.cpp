@@ -105,3 +105,24 @@ TEST_F(DogPickup, OnlyTheDogCountsAndTheVolumeStaysArmedUntilItComes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DogPickupUnwired, APickupWithNothingWiredReportsItAndStillSwitchesOff) {
+  trigger_test::TriggerScene t;
+  auto& point = t.object("DogPoint").addComponent<dogpoint>();
+  GameObject& dog = t.object("Dog");
+  auto& collider = t.volume("Collider", "animal", &dog);
+  t.start();
+  t.frame();
+  point.onTriggerEnter(collider);
+  EXPECT_FALSE(dog.activeSelf());
+  EXPECT_FALSE(point.gameObject().activeSelf());
+  std::string errors;
+  for (const std::string& line : t.log.errors())
+    errors += line + "\n";
+  for (const char* named : {"_player", "_target", "vxccam", "truckdog"})
+    EXPECT_NE(errors.find(named), std::string::npos) << named << " in\n" << errors;
+}
+
+}  // namespace

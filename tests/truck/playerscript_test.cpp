@@ -548,3 +548,37 @@ TEST_F(TrafficCrash, PauseHoldsTheDelayedFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A truck whose scene wires nothing still plays every path: each missing piece is an error
+// line naming it, never a crash.
+TEST(TruckUnwired, EveryPathReportsWhatIsMissingAndCarriesOn) {
+  trigger_test::TriggerScene t;
+  GameObject& truck = t.object("Truck", nullptr, "Player");
+  auto& ps = truck.addComponent<playerscript>();
+  auto& parking = t.volume("Parking", "parking");
+  auto& park1 = t.volume("Park1", "park1");
+  auto& finish = t.volume("Finish", "Finish");
+  auto& rock = t.object("Rock", nullptr, "Fail").addComponent<engine::BoxCollider>();
+  auto& loneCar = t.object("LoneCar", nullptr, "traffic").addComponent<engine::BoxCollider>();
+  t.set("MLion", 1);
+  t.set("LLevel", 5);
+  t.start();
+  t.run(3.1);
+  ps.onTriggerStay(parking);
+  ps.onTriggerStay(park1);
+  ps.onTriggerEnter(finish);
+  ps.onCollisionEnter({.collider = &rock});
+  ps.onCollisionEnter({.collider = &loneCar});
+  t.run(2.5);
+  std::string errors;
+  for (const std::string& line : t.log.errors())
+    errors += line + "\n";
+  for (const char* named : {"_nextdestipoint", "_cube", "\"Animals\"", "_parkingimg",
+                            "LevelComplete", "RigidBody", "LoneCar"})
+    EXPECT_NE(errors.find(named), std::string::npos) << named << " in\n" << errors;
+  EXPECT_EQ(t.names(), std::vector<std::string>{"level_started_GamePlay_Success_level_0"});
+}
+
+}  // namespace
