@@ -72,6 +72,7 @@ class RigidBody : public Component {
   /// Turns the body with a torque about the vertical axis (positive turns right).
   void addTorque(float torque);
 
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -98,6 +99,7 @@ class Collider : public Component {
   /// active object), or nullptr for a static collider.
   RigidBody* attachedRigidBody() const;
 
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -180,6 +182,8 @@ class PhysicsWorld : public EngineSystem {
   bool overlaps(const Collider& a, const Collider& b);
 
   // Bookkeeping called by the components.
+  /// Numbers a collider or body in order of creation, which orders the reports.
+  uint64_t nextSerial();
   void addBody(RigidBody& rb);
   void removeBody(RigidBody& rb);
   void addCollider(Collider& c);

@@ -155,6 +155,15 @@ const ReportCase kCases[] = {
      },
      throughVolume,
      {{}, {}, {}, {}, {}}},
+    {"OrderIsByCreationNotByWhenEnabled",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2}).getComponent<BoxCollider>()->setEnabled(false);
+       w.body("Mover", {}, B::Kinematic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 0) w.find("/Volume").getComponent<BoxCollider>()->setEnabled(true);
+     },
+     {{"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"}}},
     {"DisabledComponentsStillHear",
      [](PhysicsScene& w) {
        w.box("Volume", {}, true, {2, 1, 2}).getComponent<PhysicsProbe>()->setEnabled(false);
