@@ -298,6 +298,19 @@ TEST_P(ReportTable, ExactSequenceOfReports) {
   }
 }
 
+TEST(PhysicsSceneChange, PairsInsideEndSilentlyWithTheScene) {
+  PhysicsScene w;
+  w.box("Volume", {}, true, {2, 1, 2});
+  w.body("Mover", {}, B::Kinematic);
+  w.start();
+  ASSERT_FALSE(w.step().empty());
+  auto next = std::make_unique<Scene>("Next");
+  next->createObject({.name = "Other"});
+  w.engine().runScene(std::move(next));
+  EXPECT_TRUE(w.step().empty());
+  EXPECT_TRUE(w.step().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, ReportTable, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
