@@ -881,6 +881,10 @@ bool PhysicsWorld::overlaps(const Collider& a, const Collider& b) {
   return false;
 }
 
+uint64_t PhysicsWorld::nextSerial() {
+  return ++impl_->nextSerial;
+}
+
 void PhysicsWorld::addBody(RigidBody& rb) {
   Impl& w = *impl_;
   assert(!w.stepping && "bodies can't be added from inside the physics step");
@@ -1039,6 +1043,10 @@ void RigidBody::addTorque(float torque) {
   if (auto* b = static_cast<b2Body*>(body_)) b->ApplyTorque(-torque, true);
 }
 
+void RigidBody::onCreate() {
+  if (serial_ == 0) serial_ = engine().system<PhysicsWorld>().nextSerial();
+}
+
 void RigidBody::onEnable() {
   engine().system<PhysicsWorld>().addBody(*this);
 }
@@ -1057,6 +1065,10 @@ RigidBody* Collider::attachedRigidBody() const {
     for (auto& c : o->components())
       if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
   return nullptr;
+}
+
+void Collider::onCreate() {
+  if (serial_ == 0) serial_ = engine().system<PhysicsWorld>().nextSerial();
 }
 
 void Collider::onEnable() {

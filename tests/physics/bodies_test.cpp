@@ -135,6 +135,50 @@ TEST_F(BodiesTest, SwitchingToKinematicHoldsTheBodyAndBackLetsItRest) {
   EXPECT_GT(o.position().x, held.x);
 }
 
+TEST_F(BodiesTest, MassSetsHowHardAForcePushes) {
+  GameObject& light = object("Light");
+  RigidBody& a = body(light, false);
+  a.mass = 2;
+  GameObject& heavy = object("Heavy", {0, 0, 10});
+  RigidBody& b = body(heavy, false);
+  b.mass = 50;
+  b.linearDamping = 0;
+  start();
+  a.addForce({100, 0, 0});
+  b.addForce({100, 0, 0});
+  steps(1);
+  EXPECT_NEAR(a.velocity().x, 100.0f / 2 * kStep, 1e-4);
+  EXPECT_NEAR(b.velocity().x, 100.0f / 50 * kStep, 1e-4);
+}
+
+class PhysicsContactLog : public engine::Component {
+ public:
+  std::vector<engine::Collision> hits;
+  void onCollisionEnter(const engine::Collision& c) override { hits.push_back(c); }
+};
+RC_REGISTER_COMPONENT(PhysicsContactLog, [](auto&) {});
+
+TEST_F(BodiesTest, CollisionNamesTheOtherSideItsBodyThePointAndTheClosingSpeed) {
+  GameObject& wall = object("Wall", {2, 0, 0});
+  wall.addComponent<BoxCollider>();
+  auto& wallLog = wall.addComponent<PhysicsContactLog>();
+  GameObject& ball = object("Ball");
+  RigidBody& rb = body(ball, false);
+  auto& ballLog = ball.addComponent<PhysicsContactLog>();
+  start();
+  rb.setVelocity({40, 0, 0});
+  steps(3);
+  ASSERT_EQ(ballLog.hits.size(), 1u);
+  ASSERT_EQ(wallLog.hits.size(), 1u);
+  EXPECT_EQ(&ballLog.hits[0].gameObject(), &wall);
+  EXPECT_EQ(ballLog.hits[0].rigidBody, nullptr);
+  EXPECT_EQ(&wallLog.hits[0].gameObject(), &ball);
+  EXPECT_EQ(wallLog.hits[0].rigidBody, &rb);
+  EXPECT_NEAR(ballLog.hits[0].point.x, 1.5f, 0.05f);
+  EXPECT_NEAR(ballLog.hits[0].relativeVelocity.x, -40, 1e-3);
+  EXPECT_NEAR(wallLog.hits[0].relativeVelocity.x, 40, 1e-3);
+}
+
 TEST_F(BodiesTest, SolidWallStopsADynamicBody) {
   object("Wall", {3, 0, 0}).addComponent<BoxCollider>().size = {1, 1, 10};
   GameObject& o = object("Ball");
