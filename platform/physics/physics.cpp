@@ -507,7 +507,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // -- Before the step: transforms and fields into Box2D
 
-  void syncBodies(float dt) {
+  void syncBodies() {
     for (auto& recPtr : bodies) {
       BodyRec& rec = *recPtr;
       RigidBody& rb = *rec.rb;
@@ -529,7 +529,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         rec.lastRotation = rot;
       }
     }
-    (void)dt;
   }
 
   void syncColliders() {
@@ -830,7 +829,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::fixedStep(float dt) {
   assert(dt > 0 && "physics step with time scale 0?");
   Impl& w = *impl_;
-  w.syncBodies(dt);
+  w.syncBodies();
   w.syncColliders();
   w.applyMoves(dt);
   w.stepping = true;
