@@ -23,6 +23,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/data/scene_file.h"
 #include "platform/render/mesh_data.h"
 
 namespace engine {
@@ -164,7 +165,13 @@ Collider::Outline MeshCollider::shapeOutline() const {
       std::filesystem::path root = hasOwner() && scene() && scene()->engine()
                                        ? scene()->engine()->environment().root
                                        : std::filesystem::path(".");
-      if (auto data = readMesh(root / "assets" / mesh.path, error)) {
+      // A scene names its mesh; it must not reach outside the game's assets.
+      std::optional<MeshData> data;
+      if (!isSafeDataName(mesh.path, true))
+        error = "a mesh is named by a path inside assets/ (no \"..\", no leading '/')";
+      else
+        data = readMesh(root / "assets" / mesh.path, error);
+      if (data) {
         meshPoints_ = std::move(data->positions);
       } else {
         meshFailed_ = true;
@@ -500,7 +507,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // -- Before the step: transforms and fields into Box2D
 
-  void syncBodies(float dt) {
+  void syncBodies() {
     for (auto& recPtr : bodies) {
       BodyRec& rec = *recPtr;
       RigidBody& rb = *rec.rb;
@@ -522,7 +529,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         rec.lastRotation = rot;
       }
     }
-    (void)dt;
   }
 
   void syncColliders() {
@@ -823,7 +829,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::fixedStep(float dt) {
   assert(dt > 0 && "physics step with time scale 0?");
   Impl& w = *impl_;
-  w.syncBodies(dt);
+  w.syncBodies();
   w.syncColliders();
   w.applyMoves(dt);
   w.stepping = true;
