@@ -219,6 +219,9 @@ int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::o
     if (!readBuildList(root, order, positions, error)) {
       out << json::oneLine(error) << '\n';
       ++invalid;
+      // A half-read list says nothing reliable; the scene files are still checked below.
+      order.clear();
+      positions.clear();
     }
     std::set<fs::path> checked;
     std::error_code ec;

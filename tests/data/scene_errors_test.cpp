@@ -212,3 +212,43 @@ TEST(SceneErrors, AssetsMustBeFilesInsideAssetsEvenThroughLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BadBuildList {
+  const char* name;
+  const char* text;
+  const char* error;
+};
+
+class BrokenBuildList : public ::testing::TestWithParam<BadBuildList> {};
+
+TEST_P(BrokenBuildList, KeepsTheCatalogClosedAndIsReportedByTheCheck) {
+  const BadBuildList& c = GetParam();
+  fs::path root = fs::temp_directory_path() /
+                  ("rc-data-build-" + std::to_string(::getpid()) + "-" + std::string(c.name));
+  fs::remove_all(root);
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "scenes/build.json") << c.text;
+  std::string error;
+  EXPECT_EQ(engine::SceneCatalog::open(root, {}, error), nullptr);
+  EXPECT_EQ(error, c.error);
+  std::ostringstream out;
+  EXPECT_EQ(engine::checkScenes(root, {}, out), 1);
+  EXPECT_EQ(out.str(), std::string(c.error) + "\n");
+  fs::remove_all(root);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(EachMistake, BrokenBuildList, ::testing::Values(
+  BadBuildList{"NotJson", "{\"scenes\": [\"A\",]}", "scenes/build.json:1:17: invalid JSON: expected a value, found ']'"},
+  BadBuildList{"NotAnObject", "[\"A\"]", "scenes/build.json:1:1: the build list is an object {\"scenes\": [...]}, not array"},
+  BadBuildList{"UnknownKey", "{\"scenes\": [], \"order\": []}", "scenes/build.json:1:16: unknown key \"order\" (the build list has \"scenes\")"},
+  BadBuildList{"ScenesNotAList", "{\"scenes\": \"A\"}", "scenes/build.json:1:12: \"scenes\" must be an array of scene names"},
+  BadBuildList{"NameNotText", "{\"scenes\": [1]}", "scenes/build.json:1:13: a scene name must be a text, not integer 1"},
+  BadBuildList{"NameLeavesScenes", "{\"scenes\": [\"../secret\"]}", "scenes/build.json:1:13: \"../secret\" is not a scene name (no '/', '\\', \"..\" or control characters)"},
+  BadBuildList{"Twice", "{\"scenes\": [\"A\", \"A\"]}", "scenes/build.json:1:18: scene \"A\" is listed twice"}
+), [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
+
+}  // namespace
