@@ -40,6 +40,19 @@ TEST_F(SceneLoading, TheBuildListGivesNamesAndIndices) {
   EXPECT_EQ(catalog_->indexOf("wrong_type"), -1);  // found in a test folder, not in the build
 }
 
+TEST(SceneCatalogFolders, ATestFolderIsSearchedBeforeTheGamesScenes) {
+  std::string error;
+  auto catalog = engine::SceneCatalog::open(kRoot, {kRoot / "override"}, error);
+  ASSERT_TRUE(catalog) << error;
+  EXPECT_EQ(catalog->fileOf("DataFirst"), kRoot / "override" / "DataFirst.json");
+  EXPECT_EQ(catalog->fileOf("DataSecond"), kRoot / "scenes" / "DataSecond.json");
+  auto scene = catalog->build("DataFirst", error);
+  ASSERT_TRUE(scene) << error;
+  EXPECT_EQ(scene->buildIndex(), 0);  // still the build's first scene
+  ASSERT_EQ(scene->roots().size(), 1u);
+  EXPECT_EQ(scene->roots()[0]->name(), "FromTheTestFolder");
+}
+
 TEST_F(SceneLoading, LoadByBuildIndexReplacesTheSceneAtTheEndOfTheFrame) {
   engine.loadScene(1);
   EXPECT_EQ(engine.scene().name(), "");
