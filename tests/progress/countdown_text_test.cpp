@@ -22,8 +22,7 @@ TEST(CountdownTextTest, ShowsMinutesAndSecondsInShortestForm) {
       {-1, 60, "-1:60"},
       {4, -1, "4:0-1"},
       {12, 59, "12:59"},
-      {0.5f, 9.5f, "0.5:9.5"},  // 9.5 is both below 10 and
-                                // above 9
+      {0.5f, 9.5f, "0.5:9.5"},  // 9.5 is both below 10 and above 9
       // Large and tiny values stay in plain decimal notation.
       {100000, 30, "100000:30"},
       {1e7f, 0, "10000000:00"},
