@@ -35,6 +35,18 @@ class LifecycleRecorder : public engine::Component {
 RC_REGISTER_COMPONENT(LifecycleRecorder,
                       [](auto& k) { k.field("label", &LifecycleRecorder::label); });
 
+// Activates its target from inside its own frame step.
+class LifecycleActivator : public engine::Component {
+ public:
+  engine::ObjectRef target;
+  void onFrame() override {
+    if (GameObject* t = target.get()) t->setActive(true);
+    target.reset();
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleActivator,
+                      [](auto& k) { k.field("target", &LifecycleActivator::target); });
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { gTrace = &trace; }
@@ -108,6 +120,40 @@ TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
                                       "disable:Child", "destroy:A", "destroy:Child"}));
   EXPECT_FALSE(handle);
   EXPECT_EQ(engine.scene().findActive("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectActivatedDuringAFrameStartsBeforeItsFirstStepOfTheNextFrame) {
+  auto scene = std::make_unique<Scene>("Test");
+  GameObject& activator = scene->createObject({.name = "Activator"});
+  GameObject& late = scene->createObject({.name = "Late", .active = false});
+  add(late, "Late");
+  add(late, "Off", /*enabled=*/false);
+  GameObject& child = late.addChild({.name = "Child"});
+  add(child, "Child");
+  activator.addComponent<LifecycleActivator>().target = &late;
+  engine.runScene(std::move(scene));
+  EXPECT_TRUE(take().empty());
+
+  engine.step(0.01);  // no fixed step yet; the activation happens in this frame's steps
+  EXPECT_EQ(take(), (std::vector<std::string>{"create:Late", "enable:Late", "create:Off",
+                                              "create:Child", "enable:Child"}));
+  engine.step(0.01);  // one fixed step
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"start:Late", "start:Child", "fixed:Late", "fixed:Child",
+                                      "frame:Late", "frame:Child", "late:Late", "late:Child"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToARunningObjectIsCreatedAtOnceAndStartsNextFrame) {
+  auto scene = std::make_unique<Scene>("Test");
+  GameObject& a = scene->createObject({.name = "A"});
+  engine.runScene(std::move(scene));
+  engine.step(0.001);
+  auto added = std::make_unique<LifecycleRecorder>();
+  added->label = "Added";
+  a.attachComponent(std::move(added));
+  EXPECT_EQ(take(), (std::vector<std::string>{"create:Added", "enable:Added"}));
+  engine.step(0.001);
+  EXPECT_EQ(take(), (std::vector<std::string>{"start:Added", "frame:Added", "late:Added"}));
 }
 
 }  // namespace
