@@ -103,6 +103,13 @@ struct ComponentKind {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  /// The per-frame steps the class overrides; the frame passes over a component only in the
+  /// steps it has. A class that is not registered takes part in all of them.
+  struct Steps {
+    bool fixed = true;
+    bool frame = true;
+    bool late = true;
+  } steps;
 
   const FieldInfo* field(std::string_view key) const;
   const OperationInfo* operation(std::string_view name) const;
@@ -186,6 +193,11 @@ class Registry {
     kind->name = std::move(name);
     kind->type = typeid(T);
     kind->create = [] { return std::make_unique<T>(); };
+    // &T::onFrame names Component's own empty step unless T (or a base between) overrides it.
+    using Step = void (Component::*)();
+    kind->steps = {.fixed = !std::is_same_v<decltype(&T::onFixedStep), Step>,
+                   .frame = !std::is_same_v<decltype(&T::onFrame), Step>,
+                   .late = !std::is_same_v<decltype(&T::onLateFrame), Step>};
     KindBuilder<T> builder(*kind);
     declare(builder);
     return addKind(std::move(kind));

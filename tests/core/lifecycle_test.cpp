@@ -47,6 +47,31 @@ class LifecycleActivator : public engine::Component {
 RC_REGISTER_COMPONENT(LifecycleActivator,
                       [](auto& k) { k.field("target", &LifecycleActivator::target); });
 
+// Classes that override only some steps; the frame skips the steps a class does not have.
+class LifecycleLateOnly : public engine::Component {
+ public:
+  void onLateFrame() override {
+    if (gTrace) gTrace->push_back("late:LateOnly");
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleLateOnly, [](auto&) {});
+
+class LifecycleFrameBase : public engine::Component {
+ public:
+  void onFrame() override {
+    if (gTrace) gTrace->push_back("frame:" + std::string(kindName()));
+  }
+};
+class LifecycleInheritsFrame : public LifecycleFrameBase {};
+RC_REGISTER_COMPONENT(LifecycleInheritsFrame, [](auto&) {});
+
+class LifecycleUnregistered : public engine::Component {
+ public:
+  void onFixedStep() override {
+    if (gTrace) gTrace->push_back("fixed:Unregistered");
+  }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { gTrace = &trace; }
@@ -154,6 +179,18 @@ TEST_F(LifecycleTest, ComponentAddedToARunningObjectIsCreatedAtOnceAndStartsNext
   EXPECT_EQ(take(), (std::vector<std::string>{"create:Added", "enable:Added"}));
   engine.step(0.001);
   EXPECT_EQ(take(), (std::vector<std::string>{"start:Added", "frame:Added", "late:Added"}));
+}
+
+TEST_F(LifecycleTest, EachStepReachesTheClassesThatOverrideIt) {
+  auto scene = std::make_unique<Scene>("Test");
+  GameObject& a = scene->createObject({.name = "A"});
+  a.addComponent<LifecycleLateOnly>();
+  a.addComponent<LifecycleInheritsFrame>();
+  a.addComponent<LifecycleUnregistered>();
+  engine.runScene(std::move(scene));
+  engine.step(0.02);
+  EXPECT_EQ(take(), (std::vector<std::string>{"fixed:Unregistered", "frame:LifecycleInheritsFrame",
+                                              "late:LateOnly"}));
 }
 
 }  // namespace
