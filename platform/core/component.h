@@ -92,6 +92,8 @@ class Component {
 
   /// Marks the component for destruction at the end of the frame.
   void destroy();
+  /// Marked for destruction at the end of this frame.
+  bool destroyPending() const { return destroyPending_; }
 
  private:
   friend class GameObject;

@@ -268,7 +268,13 @@ struct FieldTraits {
                     "Ref<T> fields name components or GameObject");
       t.kind = ValueKind::Component;
       t.componentType = typeid(Target);
-      t.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+      t.accepts = [](const Component& c) {
+        // A Ref<Component> field takes any kind (and the cast would be a no-op GCC warns of).
+        if constexpr (std::is_same_v<Target, Component>)
+          return true;
+        else
+          return dynamic_cast<const Target*>(&c) != nullptr;
+      };
     } else if constexpr (IsAsset<M>::value) {
       t.kind = ValueKind::Asset;
       t.asset = M::kKind;

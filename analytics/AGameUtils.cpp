@@ -1,0 +1,45 @@
+#include "analytics/AGameUtils.h"
+
+#include "platform/core/engine.h"
+#include "platform/services/services.h"
+
+namespace {
+
+struct Texts {
+  std::string packageName;
+  std::string moreAppsDn;
+};
+
+// Fixed on first use, as the platform reports them at that moment.
+const Texts& texts() {
+  static const Texts t = [] {
+    Texts made;
+    if (engine::Engine* e = engine::Engine::current())
+      made.packageName = e->system<engine::Services>().packageIdentifier();
+    return made;
+  }();
+  return t;
+}
+
+void open(const std::string& address) {
+  if (engine::Engine* e = engine::Engine::current())
+    e->system<engine::Services>().openAddress(address);
+}
+
+}  // namespace
+
+const std::string& AGameUtils::PACKAGE_NAME() {
+  return texts().packageName;
+}
+
+const std::string& AGameUtils::MORE_APPS_DN() {
+  return texts().moreAppsDn;
+}
+
+void AGameUtils::rateUsLink() {
+  open("market://details?id=" + PACKAGE_NAME());
+}
+
+void AGameUtils::moreAppsLink() {
+  open("market://search?q=pub:" + MORE_APPS_DN());
+}

@@ -1,0 +1,466 @@
+#include "platform/data/json_with_positions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace engine::json {
+
+const Value* Value::find(std::string_view key) const {
+  const Member* m = findMember(key);
+  return m ? &m->value : nullptr;
+}
+
+const Member* Value::findMember(std::string_view key) const {
+  if (type != Type::Object) return nullptr;
+  for (const Member& m : members)
+    if (m.key == key) return &m;
+  return nullptr;
+}
+
+const char* typeName(Type type) {
+  switch (type) {
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return "boolean";
+    case Type::Int:
+      return "integer";
+    case Type::Float:
+      return "number";
+    case Type::String:
+      return "text";
+    case Type::Array:
+      return "array";
+    case Type::Object:
+      return "object";
+  }
+  return "value";
+}
+
+std::string describe(const Value& value) {
+  switch (value.type) {
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return value.boolean ? "boolean true" : "boolean false";
+    case Type::Int:
+      return "integer " + std::to_string(value.integer);
+    case Type::Float: {
+      char buf[32];
+      auto res = std::to_chars(buf, buf + sizeof buf, value.number);
+      return "number " + std::string(buf, res.ptr);
+    }
+    case Type::String: {
+      // Long or binary texts would make an unreadable one-line error.
+      std::string shown;
+      for (unsigned char c : value.text) {
+        if (shown.size() >= 40) {
+          shown += "...";
+          break;
+        }
+        if (c < 0x20 || c == 0x7f)
+          shown += '?';
+        else
+          shown += static_cast<char>(c);
+      }
+      return "text \"" + shown + "\"";
+    }
+    case Type::Array:
+      return "array";
+    case Type::Object:
+      return "object";
+  }
+  return "value";
+}
+
+namespace {
+
+class Parser {
+ public:
+  Parser(std::string_view text, ParseError& error, int maxDepth)
+      : text_(text), error_(error), maxDepth_(maxDepth) {}
+
+  bool document(Value& out) {
+    // Some editors start UTF-8 files with a byte-order mark; it is no part of the document.
+    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    skipBlank();
+    if (atEnd()) return fail("the file is empty; expected a JSON value");
+    if (!value(out, 0)) return false;
+    skipBlank();
+    if (!atEnd()) return fail("unexpected text after the end of the JSON document");
+    return true;
+  }
+
+ private:
+  bool atEnd() const { return pos_ >= text_.size(); }
+  char peek() const { return text_[pos_]; }
+
+  // Columns count characters: UTF-8 continuation bytes do not advance them.
+  void advance() {
+    unsigned char c = static_cast<unsigned char>(text_[pos_++]);
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column_;
+    }
+  }
+
+  Position here() const { return {line_, column_}; }
+
+  bool fail(std::string message) { return failAt(here(), std::move(message)); }
+  bool failAt(Position at, std::string message) {
+    error_.at = at;
+    error_.message = std::move(message);
+    return false;
+  }
+
+  std::string found() const {
+    if (atEnd()) return "the end of the file";
+    unsigned char c = static_cast<unsigned char>(peek());
+    if (c >= 0x20 && c < 0x7f) return std::string("'") + static_cast<char>(c) + "'";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "byte 0x%02X", c);
+    return buf;
+  }
+
+  void skipBlank() {
+    while (!atEnd()) {
+      char c = peek();
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        advance();
+      else
+        break;
+    }
+  }
+
+  bool literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      advance();
+    return true;
+  }
+
+  bool value(Value& out, int depth) {
+    out.at = here();
+    if (atEnd()) return fail("expected a value, found the end of the file");
+    char c = peek();
+    switch (c) {
+      case '{':
+        return object(out, depth);
+      case '[':
+        return array(out, depth);
+      case '"':
+        out.type = Type::String;
+        return string(out.text);
+      case 't':
+        if (!literal("true")) break;
+        out.type = Type::Bool;
+        out.boolean = true;
+        return true;
+      case 'f':
+        if (!literal("false")) break;
+        out.type = Type::Bool;
+        out.boolean = false;
+        return true;
+      case 'n':
+        if (!literal("null")) break;
+        out.type = Type::Null;
+        return true;
+      default:
+        if (c == '-' || (c >= '0' && c <= '9')) return number(out);
+        break;
+    }
+    return fail("expected a value, found " + found());
+  }
+
+  bool enter(int depth) {
+    if (depth >= maxDepth_)
+      return fail("nesting deeper than " + std::to_string(maxDepth_) + " levels");
+    return true;
+  }
+
+  bool object(Value& out, int depth) {
+    if (!enter(depth)) return false;
+    out.type = Type::Object;
+    advance();  // {
+    skipBlank();
+    if (!atEnd() && peek() == '}') {
+      advance();
+      return true;
+    }
+    while (true) {
+      skipBlank();
+      if (atEnd() || peek() != '"')
+        return fail("expected a key in double quotes, found " + found());
+      Member m;
+      m.keyAt = here();
+      if (!string(m.key)) return false;
+      for (const Member& other : out.members)
+        if (other.key == m.key)
+          return failAt(m.keyAt, "duplicate key \"" + m.key + "\" (first at line " +
+                                     std::to_string(other.keyAt.line) + ")");
+      skipBlank();
+      if (atEnd() || peek() != ':') return fail("expected ':' after the key, found " + found());
+      advance();
+      skipBlank();
+      if (!value(m.value, depth + 1)) return false;
+      out.members.push_back(std::move(m));
+      skipBlank();
+      if (atEnd()) return fail("expected ',' or '}', found the end of the file");
+      if (peek() == ',') {
+        advance();
+        continue;
+      }
+      if (peek() == '}') {
+        advance();
+        return true;
+      }
+      return fail("expected ',' or '}' after an object member, found " + found());
+    }
+  }
+
+  bool array(Value& out, int depth) {
+    if (!enter(depth)) return false;
+    out.type = Type::Array;
+    advance();  // [
+    skipBlank();
+    if (!atEnd() && peek() == ']') {
+      advance();
+      return true;
+    }
+    while (true) {
+      skipBlank();
+      out.items.emplace_back();
+      if (!value(out.items.back(), depth + 1)) return false;
+      skipBlank();
+      if (atEnd()) return fail("expected ',' or ']', found the end of the file");
+      if (peek() == ',') {
+        advance();
+        continue;
+      }
+      if (peek() == ']') {
+        advance();
+        return true;
+      }
+      return fail("expected ',' or ']' after an array element, found " + found());
+    }
+  }
+
+  static void appendUtf8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  bool hex4(uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (atEnd()) return fail("unfinished \\u escape");
+      char c = peek();
+      uint32_t d;
+      if (c >= '0' && c <= '9')
+        d = static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        d = static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        d = static_cast<uint32_t>(c - 'A' + 10);
+      else
+        return fail("expected a hex digit in a \\u escape, found " + found());
+      out = out * 16 + d;
+      advance();
+    }
+    return true;
+  }
+
+  // Checks one UTF-8 sequence starting at pos_ and copies it; bad encodings are an error so
+  // that names and texts are always valid text.
+  bool utf8(std::string& out) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text_[pos_ + i]); };
+    unsigned char c = byte(0);
+    size_t len;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return fail("invalid UTF-8 in a text");
+    }
+    if (pos_ + len > text_.size()) return fail("invalid UTF-8 in a text");
+    for (size_t i = 1; i < len; ++i) {
+      if ((byte(i) & 0xC0) != 0x80) return fail("invalid UTF-8 in a text");
+      cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return fail("invalid UTF-8 in a text");
+    out.append(text_.substr(pos_, len));
+    for (size_t i = 0; i < len; ++i)
+      advance();
+    return true;
+  }
+
+  bool string(std::string& out) {
+    Position start = here();
+    advance();  // opening quote
+    while (true) {
+      if (atEnd()) return failAt(start, "unterminated text (no closing '\"')");
+      unsigned char c = static_cast<unsigned char>(peek());
+      if (c == '"') {
+        advance();
+        return true;
+      }
+      if (c < 0x20) {
+        if (c == '\n') return failAt(start, "unterminated text (no closing '\"' on its line)");
+        return fail("control character in a text; write it as an escape");
+      }
+      if (c == '\\') {
+        advance();
+        if (atEnd()) return failAt(start, "unterminated text (no closing '\"')");
+        char e = peek();
+        switch (e) {
+          case '"':
+          case '\\':
+          case '/':
+            out += e;
+            break;
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 't':
+            out += '\t';
+            break;
+          case 'u': {
+            advance();
+            uint32_t cp;
+            if (!hex4(cp)) return false;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+              // A high surrogate must be followed by an escaped low one.
+              if (text_.substr(pos_, 2) != "\\u") return fail("unpaired surrogate in a \\u escape");
+              advance();
+              advance();
+              uint32_t low;
+              if (!hex4(low)) return false;
+              if (low < 0xDC00 || low > 0xDFFF) return fail("unpaired surrogate in a \\u escape");
+              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+              return fail("unpaired surrogate in a \\u escape");
+            }
+            appendUtf8(out, cp);
+            continue;  // hex4 already advanced past the digits
+          }
+          default:
+            return fail("unknown escape '\\" + std::string(1, e) + "' in a text");
+        }
+        advance();
+        continue;
+      }
+      if (c >= 0x80) {
+        if (!utf8(out)) return false;
+        continue;
+      }
+      out += static_cast<char>(c);
+      advance();
+    }
+  }
+
+  bool number(Value& out) {
+    size_t start = pos_;
+    bool whole = true;
+    auto digits = [&] {
+      size_t n = 0;
+      while (!atEnd() && peek() >= '0' && peek() <= '9') {
+        advance();
+        ++n;
+      }
+      return n;
+    };
+    if (peek() == '-') advance();
+    if (atEnd() || peek() < '0' || peek() > '9') return fail("expected a digit, found " + found());
+    if (peek() == '0') {
+      advance();
+      if (!atEnd() && peek() >= '0' && peek() <= '9')
+        return fail("a number may not start with 0 followed by more digits");
+    } else {
+      digits();
+    }
+    if (!atEnd() && peek() == '.') {
+      whole = false;
+      advance();
+      if (digits() == 0) return fail("expected a digit after the decimal point, found " + found());
+    }
+    if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
+      whole = false;
+      advance();
+      if (!atEnd() && (peek() == '+' || peek() == '-')) advance();
+      if (digits() == 0) return fail("expected a digit in the exponent, found " + found());
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + pos_;
+    if (whole) {
+      int64_t v = 0;
+      auto res = std::from_chars(first, last, v);
+      if (res.ec == std::errc{} && res.ptr == last) {
+        out.type = Type::Int;
+        out.integer = v;
+        out.number = static_cast<double>(v);
+        return true;
+      }
+      // Too large for 64 bits: keep it as a real number; fields check the range.
+    }
+    double d = 0;
+    auto res = std::from_chars(first, last, d);
+    if (res.ec == std::errc::result_out_of_range || !std::isfinite(d)) {
+      return failAt(out.at, "number " + std::string(first, last) + " is out of range");
+    }
+    if (res.ec != std::errc{} || res.ptr != last) return failAt(out.at, "malformed number");
+    out.type = Type::Float;
+    out.number = d;
+    return true;
+  }
+
+  std::string_view text_;
+  ParseError& error_;
+  int maxDepth_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace
+
+bool parse(std::string_view text, Value& out, ParseError& error, int maxDepth) {
+  out = Value{};
+  Parser parser(text, error, maxDepth);
+  return parser.document(out);
+}
+
+}  // namespace engine::json

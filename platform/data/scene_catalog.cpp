@@ -1,0 +1,260 @@
+#include "platform/data/scene_catalog.h"
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "platform/data/json_with_positions.h"
+#include "platform/data/scene_file.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string at(const std::string& file, json::Position p) {
+  return file + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": ";
+}
+
+/// Reads scenes/build.json: {"scenes": ["MainMenu", ...]}. Returns false with `error` set.
+bool readBuildList(const fs::path& root, std::vector<std::string>& order,
+                   std::vector<json::Position>& positions, std::string& error) {
+  const std::string shown = "scenes/build.json";
+  fs::path file = root / "scenes" / "build.json";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = shown + ": cannot be read (the build's scene list is missing)";
+    return false;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  json::Value doc;
+  json::ParseError pe;
+  if (!json::parse(buf.str(), doc, pe)) {
+    error = at(shown, pe.at) + "invalid JSON: " + pe.message;
+    return false;
+  }
+  if (doc.type != json::Type::Object) {
+    error = at(shown, doc.at) + "the build list is an object {\"scenes\": [...]}, not " +
+            json::describe(doc);
+    return false;
+  }
+  for (const json::Member& m : doc.members)
+    if (m.key != "scenes") {
+      error = at(shown, m.keyAt) + "unknown key \"" + m.key + "\" (the build list has \"scenes\")";
+      return false;
+    }
+  const json::Value* scenes = doc.find("scenes");
+  if (!scenes || scenes->type != json::Type::Array) {
+    error = at(shown, scenes ? scenes->at : doc.at) + "\"scenes\" must be an array of scene names";
+    return false;
+  }
+  std::set<std::string> seen;
+  for (const json::Value& v : scenes->items) {
+    if (v.type != json::Type::String) {
+      error = at(shown, v.at) + "a scene name must be a text, not " + json::describe(v);
+      return false;
+    }
+    if (!isSafeDataName(v.text, false)) {
+      error = at(shown, v.at) + "\"" + v.text +
+              "\" is not a scene name (no '/', '\\', \"..\" or control characters)";
+      return false;
+    }
+    if (!seen.insert(v.text).second) {
+      error = at(shown, v.at) + "scene \"" + v.text + "\" is listed twice";
+      return false;
+    }
+    order.push_back(v.text);
+    positions.push_back(v.at);
+  }
+  return true;
+}
+
+std::vector<fs::path> prefabDirsFor(const fs::path& root, const std::vector<fs::path>& extra) {
+  std::vector<fs::path> dirs;
+  for (const fs::path& d : extra)
+    dirs.push_back(d / "prefabs");
+  dirs.push_back(root / "scenes" / "prefabs");
+  return dirs;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneCatalog> SceneCatalog::open(const fs::path& root,
+                                                 std::vector<fs::path> extraSceneDirs,
+                                                 std::string& error) {
+  std::unique_ptr<SceneCatalog> catalog(new SceneCatalog());
+  catalog->root_ = root;
+  catalog->extraSceneDirs_ = std::move(extraSceneDirs);
+  std::vector<json::Position> positions;
+  try {
+    if (!readBuildList(root, catalog->buildOrder_, positions, error)) return nullptr;
+  } catch (const std::exception& e) {
+    error = "scenes/build.json: cannot be read: " + std::string(e.what());
+    return nullptr;
+  }
+  return catalog;
+}
+
+std::optional<std::string> SceneCatalog::nameAt(int buildIndex) const {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildOrder_.size()) return std::nullopt;
+  return buildOrder_[static_cast<size_t>(buildIndex)];
+}
+
+int SceneCatalog::indexOf(const std::string& name) const {
+  auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
+  return it == buildOrder_.end() ? -1 : static_cast<int>(it - buildOrder_.begin());
+}
+
+std::optional<fs::path> SceneCatalog::fileOf(const std::string& name) const {
+  // Scene names may come from scenario files and buttons: never let one reach outside the
+  // scene folders.
+  if (!isSafeDataName(name, false)) return std::nullopt;
+  std::error_code ec;
+  for (const fs::path& dir : extraSceneDirs_) {
+    fs::path file = dir / (name + ".json");
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  fs::path file = root_ / "scenes" / (name + ".json");
+  if (fs::is_regular_file(file, ec)) return file;
+  return std::nullopt;
+}
+
+std::unique_ptr<Scene> SceneCatalog::build(const std::string& name, std::string& error) {
+  std::optional<fs::path> file = fileOf(name);
+  if (!file) {
+    error = isSafeDataName(name, false)
+                ? "there is no scene named \"" + name + "\" (no file scenes/" + name + ".json)"
+                : "\"" + name + "\" is not a scene name";
+    return nullptr;
+  }
+  SceneFileOptions options{.root = root_,
+                           .prefabDirs = prefabDirsFor(root_, extraSceneDirs_),
+                           .sceneName = name,
+                           .buildIndex = indexOf(name)};
+  SceneFileResult result;
+  try {
+    result = loadSceneFile(*file, options);
+  } catch (const std::exception& e) {
+    error = file->generic_string() + ": " + e.what();
+    return nullptr;
+  }
+  if (!result.scene) {
+    error = result.errors.empty() ? std::string("the scene could not be built") : result.errors[0];
+    if (result.errors.size() > 1)
+      error += " (and " + std::to_string(result.errors.size() - 1) + " more errors)";
+  }
+  return std::move(result.scene);
+}
+
+namespace {
+
+bool isPrefabFile(const fs::path& file) {
+  for (const fs::path& part : file.parent_path())
+    if (part == "prefabs") return true;
+  return false;
+}
+
+/// The prefab folders a file given by name sees: its own scene folder's prefabs first.
+std::vector<fs::path> prefabDirsOfFile(const fs::path& root, const fs::path& file) {
+  std::vector<fs::path> dirs;
+  fs::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  if (isPrefabFile(file)) {
+    // Up to the prefabs/ folder itself, so that "Vehicles/Truck" resolves from it.
+    fs::path p = dir;
+    while (!p.empty() && p.filename() != "prefabs" && p.has_parent_path() && p != p.parent_path())
+      p = p.parent_path();
+    dirs.push_back(p.filename() == "prefabs" ? p : dir);
+  } else {
+    dirs.push_back(dir / "prefabs");
+  }
+  dirs.push_back(root / "scenes" / "prefabs");
+  return dirs;
+}
+
+int report(const std::vector<std::string>& errors, std::ostream& out) {
+  for (const std::string& e : errors)
+    out << e << '\n';
+  return errors.empty() ? 0 : 1;
+}
+
+int checkOne(const fs::path& root, const fs::path& file, std::vector<fs::path> prefabDirs,
+             std::ostream& out) {
+  try {
+    SceneFileOptions options;
+    options.root = root;
+    options.prefabDirs = std::move(prefabDirs);
+    return report(
+        isPrefabFile(file) ? checkPrefabFile(file, options) : checkSceneFile(file, options), out);
+  } catch (const std::exception& e) {
+    out << file.generic_string() << ": " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
+
+int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::ostream& out) {
+  int invalid = 0;
+  try {
+    if (!files.empty()) {
+      for (const fs::path& f : files)
+        invalid += checkOne(root, f, prefabDirsOfFile(root, f), out);
+      return invalid;
+    }
+
+    std::vector<std::string> order;
+    std::vector<json::Position> positions;
+    std::string error;
+    if (!readBuildList(root, order, positions, error)) {
+      out << error << '\n';
+      ++invalid;
+    }
+    std::set<fs::path> checked;
+    std::error_code ec;
+    for (size_t i = 0; i < order.size(); ++i) {
+      fs::path file = root / "scenes" / (order[i] + ".json");
+      if (!fs::is_regular_file(file, ec)) {
+        out << at("scenes/build.json", positions[i]) << "scene \"" << order[i]
+            << "\" has no file scenes/" << order[i] << ".json\n";
+        ++invalid;
+        continue;
+      }
+      checked.insert(file);
+      invalid += checkOne(root, file, prefabDirsFor(root, {}), out);
+    }
+    // Scenes outside the build order can still be loaded by name, so they are checked too;
+    // then every prefab, in a stable order.
+    std::vector<fs::path> rest;
+    std::vector<fs::path> prefabs;
+    fs::path scenesDir = root / "scenes";
+    if (fs::is_directory(scenesDir, ec)) {
+      for (auto it = fs::recursive_directory_iterator(scenesDir, ec);
+           !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (!it->is_regular_file(ec) || p.extension() != ".json") continue;
+        if (isPrefabFile(p.lexically_relative(scenesDir)))
+          prefabs.push_back(p);
+        else if (p.parent_path() == scenesDir && p.filename() != "build.json" &&
+                 !checked.contains(p))
+          rest.push_back(p);
+      }
+    }
+    std::sort(rest.begin(), rest.end());
+    std::sort(prefabs.begin(), prefabs.end());
+    for (const fs::path& p : rest)
+      invalid += checkOne(root, p, prefabDirsFor(root, {}), out);
+    for (const fs::path& p : prefabs)
+      invalid += checkOne(root, p, prefabDirsFor(root, {}), out);
+  } catch (const std::exception& e) {
+    out << "scene check stopped: " << e.what() << '\n';
+    ++invalid;
+  }
+  return invalid;
+}
+
+}  // namespace engine

@@ -1,0 +1,1069 @@
+// The physics world on Box2D. Box2D's plane is the world's x-z plane: a world point (x, y, z)
+// is the Box2D point (x, z), and a yaw of d degrees (turning right) is a Box2D angle of -d
+// radians, so that the forward axis +Z turns towards +X.
+//
+// Box2D resolves solid contacts and reports their beginnings; trigger overlaps are found by
+// the world itself after each step (a broad-phase query around every collider that moves
+// with a body, then an exact shape test), because Box2D makes no contacts between two
+// bodies that are not dynamic, and the game needs kinematic animals and a held truck to be
+// seen by static volumes.
+
+#include "platform/physics/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/render/mesh_data.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+float yawOf(Quat rotation) {
+  Vec3 f = rotation.forward();
+  if (f.x * f.x + f.z * f.z < 1e-8f) {
+    // Looking straight up or down: the right axis still tells the heading.
+    Vec3 r = rotation.right();
+    return std::atan2(-r.z, r.x) * kRadToDeg;
+  }
+  return std::atan2(f.x, f.z) * kRadToDeg;
+}
+
+namespace {
+
+b2Vec2 toB2(Vec3 v) {
+  return {v.x, v.z};
+}
+float angleOfYaw(float yawDegrees) {
+  return -yawDegrees * kDegToRad;
+}
+float yawOfAngle(float angle) {
+  return -angle * kRadToDeg;
+}
+
+bool objectDestroying(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o->destroyPending()) return true;
+  return false;
+}
+
+/// Enabled, on an active object, and not on its way out.
+bool usable(const Collider* c) {
+  return c && c->enabled() && c->hasOwner() && c->gameObject().activeInHierarchy() &&
+         !c->destroyPending() && !objectDestroying(c->gameObject());
+}
+
+uint64_t mix(uint64_t h, const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i)
+    h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+uint64_t mixFloat(uint64_t h, float f) {
+  if (f == 0) f = 0;  // -0 and 0 are the same shape
+  return mix(h, &f, sizeof f);
+}
+uint64_t mixVec(uint64_t h, Vec3 v) {
+  return mixFloat(mixFloat(mixFloat(h, v.x), v.y), v.z);
+}
+
+/// Convex hull of points on the x-z plane (y dropped), counter-clockwise seen from above,
+/// with points closer than `weld` merged and collinear points dropped.
+std::vector<b2Vec2> convexHull(const std::vector<Vec3>& points, float weld) {
+  std::vector<b2Vec2> p;
+  p.reserve(points.size());
+  for (Vec3 v : points)
+    p.push_back(toB2(v));
+  std::sort(p.begin(), p.end(),
+            [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<b2Vec2> unique;
+  for (b2Vec2 v : p) {
+    bool close = false;
+    for (b2Vec2 u : unique)
+      if (b2DistanceSquared(u, v) < weld * weld) {
+        close = true;
+        break;
+      }
+    if (!close) unique.push_back(v);
+  }
+  if (unique.size() < 3) return {};
+  // Monotone chain: counter-clockwise in Box2D's plane, as its polygons want.
+  auto crossZ = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<b2Vec2> hull(2 * unique.size());
+  size_t k = 0;
+  for (size_t i = 0; i < unique.size(); ++i) {
+    while (k >= 2 && crossZ(hull[k - 2], hull[k - 1], unique[i]) <= 1e-7f)
+      --k;
+    hull[k++] = unique[i];
+  }
+  for (size_t i = unique.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && crossZ(hull[k - 2], hull[k - 1], unique[i]) <= 1e-7f)
+      --k;
+    hull[k++] = unique[i];
+  }
+  hull.resize(k - 1);
+  if (hull.size() < 3) return {};
+  return hull;
+}
+
+float polygonArea(const b2Vec2* v, size_t n) {
+  float a = 0;
+  for (size_t i = 0; i < n; ++i) {
+    b2Vec2 p = v[i], q = v[(i + 1) % n];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return 0.5f * a;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+
+Collider::Outline BoxCollider::shapeOutline() const {
+  float hx = size.x * 0.5f, hz = size.z * 0.5f;
+  Outline o;
+  o.points = {center + Vec3{-hx, 0, -hz}, center + Vec3{hx, 0, -hz}, center + Vec3{hx, 0, hz},
+              center + Vec3{-hx, 0, hz}};
+  return o;
+}
+
+Collider::Outline CircleCollider::shapeOutline() const {
+  Outline o;
+  o.circleCenter = center;
+  o.radius = radius;
+  return o;
+}
+
+Collider::Outline MeshCollider::shapeOutline() const {
+  Outline o;
+  if (!outline.empty()) {
+    for (Vec3 p : outline)
+      o.points.push_back(center + p);
+    return o;
+  }
+  if (!mesh.empty()) {
+    if (loadedMesh_ != mesh.path) {
+      loadedMesh_ = mesh.path;
+      meshPoints_.clear();
+      meshFailed_ = false;
+      std::string error;
+      std::filesystem::path root = hasOwner() && scene() && scene()->engine()
+                                       ? scene()->engine()->environment().root
+                                       : std::filesystem::path(".");
+      if (auto data = readMesh(root / "assets" / mesh.path, error)) {
+        meshPoints_ = std::move(data->positions);
+      } else {
+        meshFailed_ = true;
+        if (hasOwner() && scene() && scene()->engine())
+          scene()->engine()->log().error("MeshCollider on " + gameObject().path() + ": mesh \"" +
+                                         mesh.path + "\": " + error +
+                                         "; a box of \"size\" stands in");
+      }
+    }
+    if (!meshFailed_) {
+      for (Vec3 p : meshPoints_)
+        o.points.push_back(center + p);
+      return o;
+    }
+  }
+  float hx = size.x * 0.5f, hz = size.z * 0.5f;
+  o.points = {center + Vec3{-hx, 0, -hz}, center + Vec3{hx, 0, -hz}, center + Vec3{hx, 0, hz},
+              center + Vec3{-hx, 0, hz}};
+  return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The world's bookkeeping
+
+namespace {
+
+struct BodyRec {
+  RigidBody* rb = nullptr;
+  uint64_t serial = 0;
+  b2Body* body = nullptr;
+  GameObject* object = nullptr;
+  // The pose written back after the last step (or read before it); a different pose found
+  // before the next step means code moved the object.
+  bool placed = false;
+  Vec3 lastPosition{};
+  Quat lastRotation{};
+  // A pending move for the next step.
+  bool moving = false;
+  Vec3 moveTarget{};
+  bool turning = false;
+  float turnTargetYaw = 0;
+  // Velocity to give back after a move of a dynamic body, so that a move is not a push.
+  bool restore = false;
+  b2Vec2 savedVelocity{0, 0};
+  float savedAngular = 0;
+  bool massDirty = true;
+  float appliedMass = -1;
+};
+
+struct ColliderRec {
+  Collider* collider = nullptr;
+  uint64_t serial = 0;
+  BodyRec* host = nullptr;       // the body it moves with; nullptr for a static collider
+  b2Body* staticBody = nullptr;  // its own static body when it has no host
+  std::vector<b2Fixture*> fixtures;
+  bool built = false;
+  uint64_t shapeKey = 0;
+  bool trigger = false;
+  b2Transform local{};  // pose relative to the host body (or the static body's pose)
+  bool reportedBadShape = false;
+};
+
+uint64_t shapeKeyOf(const Collider& c) {
+  uint64_t h = 1469598103934665603ull;
+  h = mixVec(h, c.center);
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    h = mixVec(mix(h, "box", 3), box->size);
+  } else if (auto* circle = dynamic_cast<const CircleCollider*>(&c)) {
+    h = mixFloat(mix(h, "circle", 6), circle->radius);
+  } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+    h = mix(h, "mesh", 4);
+    for (Vec3 p : m->outline)
+      h = mixVec(h, p);
+    h = mix(h, m->mesh.path.data(), m->mesh.path.size());
+    h = mixVec(h, m->size);
+  }
+  return h;
+}
+
+b2Transform transformOf(const GameObject& object) {
+  Vec3 p = object.position();
+  return b2Transform(toB2(p), b2Rot(angleOfYaw(yawOf(object.rotation()))));
+}
+
+bool nearlySame(const b2Transform& a, const b2Transform& b) {
+  const float eps = 1e-4f;
+  return std::fabs(a.p.x - b.p.x) < eps && std::fabs(a.p.y - b.p.y) < eps &&
+         std::fabs(a.q.s - b.q.s) < eps && std::fabs(a.q.c - b.q.c) < eps;
+}
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct LivePair {
+  PairKey key;
+  Ref<Collider> a, b;  // a was made first
+  bool enteredA = false, enteredB = false;
+};
+
+struct ContactEvent {
+  PairKey key;
+  Ref<Collider> a, b;
+  Ref<RigidBody> bodyA, bodyB;
+  Vec3 point{};
+  Vec3 velocityA{}, velocityB{};
+};
+
+ColliderRec* recOf(b2Fixture* f) {
+  return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
+  Engine& engine;
+  b2World world{b2Vec2(0, 0)};
+  uint64_t nextSerial = 0;
+  std::vector<std::unique_ptr<BodyRec>> bodies;         // by serial
+  std::vector<std::unique_ptr<ColliderRec>> colliders;  // by serial
+  std::unordered_map<const GameObject*, BodyRec*> bodyOfObject;
+  std::vector<LivePair> live;          // by key
+  std::map<PairKey, int> touching;     // solid fixture contacts per pair
+  std::vector<ContactEvent> contacts;  // begun in this step
+  bool stepping = false;
+
+  explicit Impl(Engine& e) : engine(e) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    world.SetAllowSleeping(false);
+  }
+
+  // -- Box2D callbacks: only note what happened; reports go out after the step.
+
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (a->IsSensor() || b->IsSensor()) return false;  // overlaps are found by the world
+    return b2ContactFilter::ShouldCollide(a, b);
+  }
+
+  void BeginContact(b2Contact* contact) override {
+    ColliderRec* ra = recOf(contact->GetFixtureA());
+    ColliderRec* rb = recOf(contact->GetFixtureB());
+    if (!ra || !rb) return;
+    if (ra->serial > rb->serial) std::swap(ra, rb);
+    PairKey key{ra->serial, rb->serial};
+    if (++touching[key] != 1) return;  // another fixture of the same colliders already touches
+    ContactEvent e;
+    e.key = key;
+    e.a = ra->collider;
+    e.b = rb->collider;
+    if (ra->host) e.bodyA = ra->host->rb;
+    if (rb->host) e.bodyB = rb->host->rb;
+    b2WorldManifold m;
+    contact->GetWorldManifold(&m);
+    b2Vec2 p = contact->GetManifold()->pointCount > 0
+                   ? m.points[0]
+                   : contact->GetFixtureA()->GetBody()->GetPosition();
+    float y = ra->collider->gameObject().position().y;
+    e.point = {p.x, y, p.y};
+    auto velocityAt = [&](ColliderRec* r) {
+      b2Body* body = r->host ? r->host->body : nullptr;
+      if (!body) return Vec3{};
+      b2Vec2 v = body->GetLinearVelocityFromWorldPoint(p);
+      return Vec3{v.x, 0, v.y};
+    };
+    e.velocityA = velocityAt(ra);
+    e.velocityB = velocityAt(rb);
+    contacts.push_back(std::move(e));
+  }
+
+  void EndContact(b2Contact* contact) override {
+    ColliderRec* ra = recOf(contact->GetFixtureA());
+    ColliderRec* rb = recOf(contact->GetFixtureB());
+    if (!ra || !rb) return;
+    if (ra->serial > rb->serial) std::swap(ra, rb);
+    auto it = touching.find({ra->serial, rb->serial});
+    if (it != touching.end() && --it->second <= 0) touching.erase(it);
+  }
+
+  // -- Records
+
+  template <class Rec>
+  static auto findRec(std::vector<std::unique_ptr<Rec>>& list, uint64_t serial) {
+    return std::lower_bound(
+        list.begin(), list.end(), serial,
+        [](const std::unique_ptr<Rec>& r, uint64_t s) { return r->serial < s; });
+  }
+
+  void destroyFixtures(ColliderRec& rec) {
+    for (b2Fixture* f : rec.fixtures)
+      f->GetBody()->DestroyFixture(f);
+    rec.fixtures.clear();
+    if (rec.host) rec.host->massDirty = true;
+    if (rec.staticBody) {
+      world.DestroyBody(rec.staticBody);
+      rec.staticBody = nullptr;
+    }
+    rec.host = nullptr;
+    rec.built = false;
+  }
+
+  BodyRec* hostFor(const GameObject& object) const {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+      auto it = bodyOfObject.find(o);
+      if (it != bodyOfObject.end()) return it->second;
+    }
+    return nullptr;
+  }
+
+  void buildFixtures(ColliderRec& rec, BodyRec* host, const b2Transform& local) {
+    Collider& c = *rec.collider;
+    b2Body* body = host ? host->body : nullptr;
+    if (!body) {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = local.p;
+      def.angle = local.q.GetAngle();
+      rec.staticBody = world.CreateBody(&def);
+      body = rec.staticBody;
+    }
+    rec.host = host;
+    rec.local = local;
+    rec.trigger = c.isTrigger;
+    rec.shapeKey = shapeKeyOf(c);
+    rec.built = true;
+    const b2Transform shapeXf = host ? local : b2Transform(b2Vec2(0, 0), b2Rot(0));
+
+    b2FixtureDef fd;
+    fd.isSensor = c.isTrigger;
+    fd.density = c.isTrigger ? 0.0f : 1.0f;
+    fd.friction = 0.3f;
+    fd.restitution = 0;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+
+    Collider::Outline outline = c.shapeOutline();
+    auto badShape = [&](const std::string& why) {
+      if (rec.reportedBadShape) return;
+      rec.reportedBadShape = true;
+      engine.log().error(c.kindName() + " on " + c.gameObject().path() + ": " + why +
+                         "; it takes no part in physics until that is mended");
+    };
+    if (outline.points.empty()) {
+      if (!(outline.radius > 0) || !std::isfinite(outline.radius)) {
+        badShape("radius must be above 0");
+        return;
+      }
+      b2CircleShape circle;
+      circle.m_radius = outline.radius;
+      circle.m_p = b2Mul(shapeXf, toB2(outline.circleCenter));
+      fd.shape = &circle;
+      rec.fixtures.push_back(body->CreateFixture(&fd));
+    } else {
+      std::vector<b2Vec2> hull = convexHull(outline.points, 2.0f * b2_linearSlop);
+      if (hull.empty() || polygonArea(hull.data(), hull.size()) < 1e-4f) {
+        badShape("its outline encloses no area on the ground plane");
+        return;
+      }
+      for (b2Vec2& v : hull)
+        v = b2Mul(shapeXf, v);
+      // Box2D polygons have at most 8 corners: a larger hull is cut into a fan of pieces
+      // around its first corner, which covers it exactly.
+      const size_t n = hull.size();
+      for (size_t start = 1; start + 1 < n; start += b2_maxPolygonVertices - 2) {
+        b2Vec2 piece[b2_maxPolygonVertices];
+        size_t count = 0;
+        piece[count++] = hull[0];
+        for (size_t i = start; i < n && count < b2_maxPolygonVertices; ++i)
+          piece[count++] = hull[i];
+        if (count < 3 || polygonArea(piece, count) < 1e-5f) continue;
+        b2PolygonShape poly;
+        poly.Set(piece, static_cast<int32>(count));
+        fd.shape = &poly;
+        rec.fixtures.push_back(body->CreateFixture(&fd));
+      }
+    }
+    if (host) host->massDirty = true;
+  }
+
+  void applyMass(BodyRec& rec) {
+    RigidBody& rb = *rec.rb;
+    rec.massDirty = false;
+    rec.appliedMass = rb.mass;
+    if (rec.body->GetType() != b2_dynamicBody) return;
+    float mass = rb.mass;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+      engine.log().error("RigidBody on " + rb.gameObject().path() +
+                         ": mass must be above 0, found " + std::to_string(rb.mass) +
+                         "; 1 is used");
+      mass = 1;
+    }
+    rec.body->ResetMassData();
+    b2MassData md;
+    rec.body->GetMassData(&md);
+    bool fromShapes = false;
+    for (b2Fixture* f = rec.body->GetFixtureList(); f; f = f->GetNext())
+      if (f->GetDensity() > 0) fromShapes = true;
+    if (fromShapes && md.mass > 0) {
+      float scale = mass / md.mass;
+      md.I = (md.I - md.mass * b2Dot(md.center, md.center)) * scale +
+             mass * b2Dot(md.center, md.center);
+      md.mass = mass;
+    } else {
+      // No solid shape: a disc of radius 0.5 turns about the origin.
+      md.mass = mass;
+      md.center.SetZero();
+      md.I = 0.5f * mass * 0.25f;
+    }
+    rec.body->SetMassData(&md);
+  }
+
+  // -- Before the step: transforms and fields into Box2D
+
+  void syncBodies(float dt) {
+    for (auto& recPtr : bodies) {
+      BodyRec& rec = *recPtr;
+      RigidBody& rb = *rec.rb;
+      b2BodyType want = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+      if (rec.body->GetType() != want) {
+        rec.body->SetType(want);
+        rec.massDirty = true;
+      }
+      rec.body->SetLinearDamping(std::max(0.0f, rb.linearDamping));
+      rec.body->SetAngularDamping(std::max(0.0f, rb.angularDamping));
+      if (rb.mass != rec.appliedMass) rec.massDirty = true;
+
+      Vec3 pos = rec.object->position();
+      Quat rot = rec.object->rotation();
+      if (!rec.placed || !(pos == rec.lastPosition) || !(rot == rec.lastRotation)) {
+        rec.body->SetTransform(toB2(pos), angleOfYaw(yawOf(rot)));
+        rec.placed = true;
+        rec.lastPosition = pos;
+        rec.lastRotation = rot;
+      }
+    }
+    (void)dt;
+  }
+
+  void syncColliders() {
+    for (auto& recPtr : colliders) {
+      ColliderRec& rec = *recPtr;
+      Collider& c = *rec.collider;
+      if (!usable(&c)) continue;
+      BodyRec* host = hostFor(c.gameObject());
+      b2Transform placed = transformOf(c.gameObject());
+      b2Transform local = host ? b2MulT(host->body->GetTransform(), placed) : placed;
+      bool rebuild = !rec.built || rec.host != host || rec.trigger != c.isTrigger ||
+                     rec.shapeKey != shapeKeyOf(c) || (host && !nearlySame(rec.local, local));
+      if (rebuild) {
+        destroyFixtures(rec);
+        buildFixtures(rec, host, local);
+      } else if (!host && !nearlySame(rec.local, local)) {
+        rec.staticBody->SetTransform(local.p, local.q.GetAngle());
+        rec.local = local;
+      }
+    }
+    for (auto& recPtr : bodies)
+      if (recPtr->massDirty) applyMass(*recPtr);
+  }
+
+  void applyMoves(float dt) {
+    for (auto& recPtr : bodies) {
+      BodyRec& rec = *recPtr;
+      b2Body* body = rec.body;
+      bool kinematic = body->GetType() == b2_kinematicBody;
+      rec.restore = false;
+      if (kinematic) {
+        body->SetLinearVelocity(b2Vec2(0, 0));
+        body->SetAngularVelocity(0);
+      } else if (rec.moving || rec.turning) {
+        rec.restore = true;
+        rec.savedVelocity = body->GetLinearVelocity();
+        rec.savedAngular = body->GetAngularVelocity();
+      }
+      if (rec.moving) {
+        b2Vec2 delta = toB2(rec.moveTarget) - body->GetPosition();
+        if (delta.Length() > b2_maxTranslation * 0.9f) {
+          // Too far to sweep in one step: place it there.
+          body->SetTransform(toB2(rec.moveTarget), body->GetAngle());
+          delta.SetZero();
+        }
+        b2Vec2 v = (1.0f / dt) * delta;
+        if (!kinematic) v *= 1.0f + dt * body->GetLinearDamping();  // damping would eat some
+        body->SetLinearVelocity(v);
+      }
+      if (rec.turning) {
+        float target = angleOfYaw(rec.turnTargetYaw);
+        float delta = std::remainder(target - body->GetAngle(), 2.0f * b2_pi);
+        float w = delta / dt;
+        if (!kinematic) w *= 1.0f + dt * body->GetAngularDamping();
+        body->SetAngularVelocity(w);
+      }
+    }
+  }
+
+  // -- After the step: Box2D into transforms
+
+  void writeBack() {
+    for (auto& recPtr : bodies) {
+      BodyRec& rec = *recPtr;
+      b2Body* body = rec.body;
+      GameObject& o = *rec.object;
+      Vec3 pos = o.position();
+      b2Vec2 p = body->GetPosition();
+      float y = rec.moving ? rec.moveTarget.y : pos.y;
+      Vec3 next{p.x, y, p.y};
+      if (!(next == pos)) o.setPosition(next);
+      Quat rot = o.rotation();
+      float yaw = yawOfAngle(body->GetAngle());
+      float turn = std::remainder(yaw - yawOf(rot), 360.0f);
+      if (std::fabs(turn) > 1e-5f) o.setRotation((Quat::fromYaw(turn) * rot).normalized());
+      if (rec.restore) {
+        body->SetLinearVelocity(rec.savedVelocity);
+        body->SetAngularVelocity(rec.savedAngular);
+        rec.restore = false;
+      }
+      rec.moving = rec.turning = false;
+      rec.lastPosition = o.position();
+      rec.lastRotation = o.rotation();
+      rec.placed = true;
+    }
+  }
+
+  // -- Trigger overlaps
+
+  struct Candidates : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+      found.push_back(f);
+      return true;
+    }
+  };
+
+  static bool samePart(const ColliderRec& a, const ColliderRec& b) {
+    if (&a.collider->gameObject() == &b.collider->gameObject()) return true;
+    return a.host && a.host == b.host;
+  }
+
+  std::vector<LivePair> findOverlaps() {
+    std::vector<LivePair> found;
+    Candidates query;
+    for (auto& recPtr : colliders) {
+      ColliderRec& self = *recPtr;
+      if (!self.host || self.fixtures.empty() || !usable(self.collider)) continue;
+      for (b2Fixture* f : self.fixtures) {
+        query.found.clear();
+        world.QueryAABB(&query, f->GetAABB(0));
+        for (b2Fixture* g : query.found) {
+          ColliderRec* other = recOf(g);
+          if (!other || other == &self) continue;
+          if (!self.trigger && !other->trigger) continue;  // solids are Box2D's business
+          if (samePart(self, *other) || !usable(other->collider)) continue;
+          // Two colliders with bodies find each other twice; keep the finding of the
+          // earlier-made one.
+          if (other->host && other->serial < self.serial) continue;
+          if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
+                             g->GetBody()->GetTransform()))
+            continue;
+          ColliderRec* a = &self;
+          ColliderRec* b = other;
+          if (a->serial > b->serial) std::swap(a, b);
+          found.push_back({{a->serial, b->serial}, a->collider, b->collider});
+        }
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const LivePair& x, const LivePair& y) { return x.key < y.key; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const LivePair& x, const LivePair& y) { return x.key == y.key; }),
+                found.end());
+    return found;
+  }
+
+  // -- Delivery
+
+  /// Calls `report` on every component that hears about `self`'s collider, while `stillOn`
+  /// holds (a report may deactivate or destroy anything).
+  template <class Report, class Still>
+  void deliver(Collider& self, Report report, Still stillOn) {
+    GameObject* objects[2] = {&self.gameObject(), nullptr};
+    if (RigidBody* rb = self.attachedRigidBody(); rb && &rb->gameObject() != objects[0])
+      objects[1] = &rb->gameObject();
+    for (GameObject* o : objects) {
+      if (!o) continue;
+      ObjectRef guard(o);
+      size_t n = o->components().size();
+      for (size_t i = 0; i < n && guard && i < o->components().size(); ++i) {
+        if (!stillOn()) return;
+        Component* c = o->components()[i].get();
+        report(*c);
+      }
+    }
+  }
+
+  void sendExit(LivePair& pair) {
+    Collider* a = pair.a.get();
+    Collider* b = pair.b.get();
+    if (!a || !b) return;  // the other side is gone for good: nothing to name
+    if (pair.enteredA && usable(a)) {
+      Ref<Collider> other = pair.b;
+      deliver(
+          *a,
+          [&](Component& c) {
+            if (Collider* o = other.get()) c.onTriggerExit(*o);
+          },
+          [&] { return usable(pair.a.get()) && other.get(); });
+    }
+    if (pair.enteredB && usable(pair.b.get()) && pair.a.get()) {
+      Ref<Collider> other = pair.a;
+      deliver(
+          *pair.b.get(),
+          [&](Component& c) {
+            if (Collider* o = other.get()) c.onTriggerExit(*o);
+          },
+          [&] { return usable(pair.b.get()) && other.get(); });
+    }
+  }
+
+  template <class Send>
+  void sendBoth(LivePair& pair, Send send, bool markEntered) {
+    auto both = [&] { return usable(pair.a.get()) && usable(pair.b.get()); };
+    if (!both()) return;
+    if (markEntered) pair.enteredA = true;
+    deliver(
+        *pair.a.get(), [&](Component& c) { send(c, *pair.b.get()); }, both);
+    if (!both()) return;
+    if (markEntered) pair.enteredB = true;
+    deliver(
+        *pair.b.get(), [&](Component& c) { send(c, *pair.a.get()); }, both);
+  }
+
+  /// Ends pairs with a side that is no longer usable; the other side gets its exit.
+  void retire() {
+    for (bool changed = true; changed;) {
+      changed = false;
+      std::vector<LivePair> ended;
+      std::erase_if(live, [&](LivePair& p) {
+        if (usable(p.a.get()) && usable(p.b.get())) return false;
+        ended.push_back(p);
+        return true;
+      });
+      for (LivePair& p : ended) {
+        changed = true;
+        sendExit(p);
+      }
+    }
+  }
+
+  void report() {
+    std::vector<LivePair> now = findOverlaps();
+    std::vector<LivePair> exits;
+    std::vector<size_t> enters, stays;
+    size_t i = 0, j = 0;
+    while (i < live.size() || j < now.size()) {
+      if (j == now.size() || (i < live.size() && live[i].key < now[j].key)) {
+        exits.push_back(live[i++]);
+      } else if (i == live.size() || now[j].key < live[i].key) {
+        enters.push_back(j);
+        stays.push_back(j++);
+      } else {
+        now[j].enteredA = live[i].enteredA;
+        now[j].enteredB = live[i].enteredB;
+        stays.push_back(j++);
+        ++i;
+      }
+    }
+    live = std::move(now);
+    std::sort(stays.begin(), stays.end());
+    std::vector<ContactEvent> begun = std::move(contacts);
+    contacts.clear();
+    std::stable_sort(begun.begin(), begun.end(),
+                     [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
+
+    // Handlers may change anything, even end pairs that are still to be reported; `live`
+    // is looked up by key each time instead of held by index.
+    auto liveByKey = [&](PairKey key) -> LivePair* {
+      auto it = std::lower_bound(live.begin(), live.end(), key,
+                                 [](const LivePair& p, PairKey k) { return p.key < k; });
+      return it != live.end() && it->key == key ? &*it : nullptr;
+    };
+    std::vector<PairKey> enterKeys, stayKeys;
+    for (size_t k : enters)
+      enterKeys.push_back(live[k].key);
+    for (size_t k : stays)
+      stayKeys.push_back(live[k].key);
+
+    for (LivePair& p : exits)
+      sendExit(p);
+    for (PairKey key : enterKeys)
+      if (LivePair* p = liveByKey(key))
+        sendBoth(
+            *p, [](Component& c, Collider& other) { c.onTriggerEnter(other); }, true);
+    for (PairKey key : stayKeys)
+      if (LivePair* p = liveByKey(key))
+        sendBoth(
+            *p, [](Component& c, Collider& other) { c.onTriggerStay(other); }, false);
+    for (ContactEvent& e : begun) {
+      auto both = [&] { return usable(e.a.get()) && usable(e.b.get()); };
+      if (!both()) continue;
+      Collision toA{e.b.get(), e.bodyB.get(), e.point, e.velocityB - e.velocityA};
+      deliver(
+          *e.a.get(), [&](Component& c) { c.onCollisionEnter(toA); }, both);
+      if (!both()) continue;
+      Collision toB{e.a.get(), e.bodyA.get(), e.point, e.velocityA - e.velocityB};
+      deliver(
+          *e.b.get(), [&](Component& c) { c.onCollisionEnter(toB); }, both);
+    }
+    retire();
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(new Impl(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components that outlive the world (none should) must not reach back into it.
+  for (auto& rec : impl_->bodies) {
+    rec->rb->body_ = nullptr;
+    rec->rb->record_ = nullptr;
+    rec->rb->world_ = nullptr;
+  }
+  for (auto& rec : impl_->colliders) {
+    rec->collider->record_ = nullptr;
+    rec->collider->world_ = nullptr;
+  }
+  delete impl_;
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+  assert(dt > 0 && "physics step with time scale 0?");
+  Impl& w = *impl_;
+  w.syncBodies(dt);
+  w.syncColliders();
+  w.applyMoves(dt);
+  w.stepping = true;
+  w.world.Step(dt, 8, 3);
+  w.stepping = false;
+  w.writeBack();
+  w.report();
+}
+
+void PhysicsWorld::lateStep() {
+  // Exits owed for what was switched off or destroyed during the frame, while the gone side
+  // can still be named.
+  impl_->retire();
+}
+
+void PhysicsWorld::sceneEnding(Scene&) {
+  // Nothing reports across a scene change.
+  impl_->live.clear();
+  impl_->contacts.clear();
+}
+
+bool PhysicsWorld::overlaps(const Collider& a, const Collider& b) {
+  if (!usable(&a) || !usable(&b) || &a == &b) return false;
+  auto shapesOf = [](const Collider& c, std::vector<std::unique_ptr<b2Shape>>& out) {
+    Collider::Outline o = c.shapeOutline();
+    if (o.points.empty()) {
+      if (!(o.radius > 0)) return;
+      auto circle = std::make_unique<b2CircleShape>();
+      circle->m_radius = o.radius;
+      circle->m_p = toB2(o.circleCenter);
+      out.push_back(std::move(circle));
+      return;
+    }
+    std::vector<b2Vec2> hull = convexHull(o.points, 2.0f * b2_linearSlop);
+    for (size_t start = 1; hull.size() >= 3 && start + 1 < hull.size();
+         start += b2_maxPolygonVertices - 2) {
+      b2Vec2 piece[b2_maxPolygonVertices];
+      size_t count = 0;
+      piece[count++] = hull[0];
+      for (size_t i = start; i < hull.size() && count < b2_maxPolygonVertices; ++i)
+        piece[count++] = hull[i];
+      if (count < 3 || polygonArea(piece, count) < 1e-5f) continue;
+      auto poly = std::make_unique<b2PolygonShape>();
+      poly->Set(piece, static_cast<int32>(count));
+      out.push_back(std::move(poly));
+    }
+  };
+  std::vector<std::unique_ptr<b2Shape>> sa, sb;
+  shapesOf(a, sa);
+  shapesOf(b, sb);
+  b2Transform xa = transformOf(a.gameObject()), xb = transformOf(b.gameObject());
+  for (auto& s : sa)
+    for (auto& t : sb)
+      if (b2TestOverlap(s.get(), 0, t.get(), 0, xa, xb)) return true;
+  return false;
+}
+
+void PhysicsWorld::addBody(RigidBody& rb) {
+  Impl& w = *impl_;
+  assert(!w.stepping && "bodies can't be added from inside the physics step");
+  if (rb.record_) return;
+  if (rb.serial_ == 0) rb.serial_ = ++w.nextSerial;
+  GameObject& object = rb.gameObject();
+  if (w.bodyOfObject.contains(&object)) {
+    w.engine.log().error("RigidBody on " + object.path() +
+                         ": the object already has a rigid body; this one is ignored");
+    return;
+  }
+  auto rec = std::make_unique<BodyRec>();
+  rec->rb = &rb;
+  rec->serial = rb.serial_;
+  rec->object = &object;
+  b2BodyDef def;
+  def.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+  Vec3 pos = object.position();
+  Quat rot = object.rotation();
+  def.position = toB2(pos);
+  def.angle = angleOfYaw(yawOf(rot));
+  def.linearDamping = std::max(0.0f, rb.linearDamping);
+  def.angularDamping = std::max(0.0f, rb.angularDamping);
+  rec->body = w.world.CreateBody(&def);
+  rec->placed = true;
+  rec->lastPosition = pos;
+  rec->lastRotation = rot;
+  rb.body_ = rec->body;
+  rb.record_ = rec.get();
+  rb.world_ = this;
+  w.bodyOfObject[&object] = rec.get();
+  // Colliders that were static or on an outer body now move with this one.
+  for (auto& c : w.colliders)
+    if (c->built && w.hostFor(c->collider->gameObject()) != c->host) w.destroyFixtures(*c);
+  w.bodies.insert(Impl::findRec(w.bodies, rec->serial), std::move(rec));
+}
+
+void PhysicsWorld::removeBody(RigidBody& rb) {
+  Impl& w = *impl_;
+  assert(!w.stepping && "bodies can't be removed from inside the physics step");
+  auto* rec = static_cast<BodyRec*>(rb.record_);
+  if (!rec) return;
+  for (auto& c : w.colliders)
+    if (c->host == rec) w.destroyFixtures(*c);
+  w.world.DestroyBody(rec->body);
+  w.bodyOfObject.erase(rec->object);
+  rb.body_ = nullptr;
+  rb.record_ = nullptr;
+  auto it = Impl::findRec(w.bodies, rec->serial);
+  if (it != w.bodies.end() && it->get() == rec) w.bodies.erase(it);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+  Impl& w = *impl_;
+  assert(!w.stepping && "colliders can't be added from inside the physics step");
+  if (c.record_) return;
+  if (c.serial_ == 0) c.serial_ = ++w.nextSerial;
+  auto rec = std::make_unique<ColliderRec>();
+  rec->collider = &c;
+  rec->serial = c.serial_;
+  c.record_ = rec.get();
+  c.world_ = this;
+  w.colliders.insert(Impl::findRec(w.colliders, rec->serial), std::move(rec));
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+  Impl& w = *impl_;
+  assert(!w.stepping && "colliders can't be removed from inside the physics step");
+  auto* rec = static_cast<ColliderRec*>(c.record_);
+  if (!rec) return;
+  w.destroyFixtures(*rec);
+  c.record_ = nullptr;
+  auto it = Impl::findRec(w.colliders, rec->serial);
+  if (it != w.colliders.end() && it->get() == rec) w.colliders.erase(it);
+}
+
+void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
+  auto* rec = static_cast<BodyRec*>(rb.record_);
+  if (!rec) return;
+  b2BodyType want = kinematic ? b2_kinematicBody : b2_dynamicBody;
+  if (rec->body->GetType() == want) return;
+  rec->body->SetType(want);
+  if (kinematic) {
+    rec->body->SetLinearVelocity(b2Vec2(0, 0));
+    rec->body->SetAngularVelocity(0);
+  }
+  rec->massDirty = true;
+  impl_->applyMass(*rec);
+}
+
+void PhysicsWorld::movePosition(RigidBody& rb, Vec3 world) {
+  if (auto* rec = static_cast<BodyRec*>(rb.record_)) {
+    rec->moving = true;
+    rec->moveTarget = world;
+  }
+}
+
+void PhysicsWorld::moveRotation(RigidBody& rb, Quat world) {
+  if (auto* rec = static_cast<BodyRec*>(rb.record_)) {
+    rec->turning = true;
+    rec->turnTargetYaw = yawOf(world);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components
+
+void RigidBody::setKinematic(bool kinematic) {
+  isKinematic = kinematic;
+  if (world_) world_->setKinematic(*this, kinematic);
+}
+
+void RigidBody::movePosition(Vec3 world) {
+  if (world_ && record_) {
+    world_->movePosition(*this, world);
+  } else if (hasOwner()) {
+    gameObject().setPosition(world);  // no simulation yet: the move is a placement
+  }
+}
+
+void RigidBody::moveRotation(Quat world) {
+  if (world_ && record_) {
+    world_->moveRotation(*this, world);
+  } else if (hasOwner()) {
+    gameObject().setRotation(world);
+  }
+}
+
+Vec3 RigidBody::velocity() const {
+  if (!body_) return {};
+  b2Vec2 v = static_cast<b2Body*>(body_)->GetLinearVelocity();
+  return {v.x, 0, v.y};
+}
+
+void RigidBody::setVelocity(Vec3 v) {
+  auto* b = static_cast<b2Body*>(body_);
+  if (b && b->GetType() == b2_dynamicBody) b->SetLinearVelocity(toB2(v));
+}
+
+float RigidBody::angularVelocity() const {
+  if (!body_) return 0;
+  return yawOfAngle(static_cast<b2Body*>(body_)->GetAngularVelocity());
+}
+
+void RigidBody::setAngularVelocity(float degreesPerSecond) {
+  auto* b = static_cast<b2Body*>(body_);
+  if (b && b->GetType() == b2_dynamicBody) b->SetAngularVelocity(angleOfYaw(degreesPerSecond));
+}
+
+void RigidBody::addForce(Vec3 force) {
+  if (auto* b = static_cast<b2Body*>(body_)) b->ApplyForceToCenter(toB2(force), true);
+}
+
+void RigidBody::addTorque(float torque) {
+  if (auto* b = static_cast<b2Body*>(body_)) b->ApplyTorque(-torque, true);
+}
+
+void RigidBody::onEnable() {
+  engine().system<PhysicsWorld>().addBody(*this);
+}
+
+void RigidBody::onDisable() {
+  if (world_) world_->removeBody(*this);
+}
+
+void RigidBody::onDestroy() {
+  if (world_) world_->removeBody(*this);
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+  if (!hasOwner()) return nullptr;
+  for (GameObject* o = &gameObject(); o; o = o->parent())
+    for (auto& c : o->components())
+      if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+void Collider::onEnable() {
+  engine().system<PhysicsWorld>().addCollider(*this);
+}
+
+void Collider::onDisable() {
+  if (world_) world_->removeCollider(*this);
+}
+
+void Collider::onDestroy() {
+  if (world_) world_->removeCollider(*this);
+}
+
+RC_REGISTER_COMPONENT(RigidBody, [](auto& k) {
+  k.field("isKinematic", &RigidBody::isKinematic);
+  k.field("mass", &RigidBody::mass);
+  k.field("linearDamping", &RigidBody::linearDamping);
+  k.field("angularDamping", &RigidBody::angularDamping);
+});
+RC_REGISTER_COMPONENT(BoxCollider, [](auto& k) {
+  k.field("isTrigger", &BoxCollider::isTrigger);
+  k.field("center", &BoxCollider::center);
+  k.field("size", &BoxCollider::size);
+});
+RC_REGISTER_COMPONENT(CircleCollider, [](auto& k) {
+  k.field("isTrigger", &CircleCollider::isTrigger);
+  k.field("center", &CircleCollider::center);
+  k.field("radius", &CircleCollider::radius);
+});
+RC_REGISTER_COMPONENT(MeshCollider, [](auto& k) {
+  k.field("isTrigger", &MeshCollider::isTrigger);
+  k.field("center", &MeshCollider::center);
+  k.field("outline", &MeshCollider::outline);
+  k.field("mesh", &MeshCollider::mesh);
+  k.field("size", &MeshCollider::size);
+});
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "platform/ui/layout.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+
+namespace engine {
+
+RC_REGISTER_COMPONENT(Canvas, [](auto& k) {
+  k.field("referenceSize", &Canvas::referenceSize);
+  k.field("sortOrder", &Canvas::sortOrder);
+});
+
+RC_REGISTER_COMPONENT(UiRect, [](auto& k) {
+  k.field("anchor", &UiRect::anchor);
+  k.field("offset", &UiRect::offset);
+  k.field("size", &UiRect::size);
+});
+
+std::optional<Rect> layoutRect(const GameObject& object) {
+  if (const Canvas* canvas = object.getComponent<Canvas>())
+    return Rect{0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
+  const GameObject* parent = object.parent();
+  if (!parent) return std::nullopt;
+  std::optional<Rect> outer = layoutRect(*parent);
+  if (!outer) return std::nullopt;
+  const UiRect* r = object.getComponent<UiRect>();
+  if (!r) return outer;
+  float cx = outer->x + outer->width * r->anchor.x + r->offset.x;
+  float cy = outer->y + outer->height * r->anchor.y + r->offset.y;
+  return Rect{cx - r->size.x / 2, cy - r->size.y / 2, r->size.x, r->size.y};
+}
+
+}  // namespace engine

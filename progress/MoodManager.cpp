@@ -1,0 +1,77 @@
+#include "progress/MoodManager.h"
+
+#include "analytics/CustomAnalytics.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/storage/settings.h"
+
+RC_REGISTER_COMPONENT(MoodManager, [](auto& k) {
+  k.field("_HorseMode", &MoodManager::HorseMode);
+  k.field("_LionMode", &MoodManager::LionMode);
+  k.field("_SheepMode", &MoodManager::SheepMode);
+  k.field("_CowMode", &MoodManager::CowMode);
+  k.field("_DeerMode", &MoodManager::DeerMode);
+  k.field("_dogMode", &MoodManager::_dogMode);
+  k.field("_pausepannel", &MoodManager::_pausepannel);
+  k.operation("_pause", &MoodManager::_pause);
+  k.operation("_resume", &MoodManager::_resume);
+  k.operation("_restart", &MoodManager::_restart);
+  k.operation("_home", &MoodManager::_home);
+  k.operation("_Next", &MoodManager::Next);
+});
+
+std::optional<size_t> activeAnimalMode(engine::SettingsStore& settings) {
+  for (size_t i = 0; i < kAnimalModes.size(); ++i)
+    if (settings.getInt(kAnimalModes[i].flag) == 1) return i;
+  return std::nullopt;
+}
+
+void MoodManager::onCreate() {
+  engine().time().setTimeScale(1);
+  std::optional<size_t> mode = activeAnimalMode(engine().settings());
+  if (!mode) return;
+  static constexpr const char* kFields[] = {"_HorseMode", "_LionMode", "_SheepMode",
+                                            "_CowMode",   "_DeerMode", "_dogMode"};
+  const engine::ObjectRef* roots[] = {&HorseMode, &LionMode, &SheepMode,
+                                      &CowMode,   &DeerMode, &_dogMode};
+  if (engine::GameObject* root = wired(*roots[*mode], kFields[*mode])) root->setActive(true);
+}
+
+void MoodManager::_pause() {
+  recordGameplayEvent("GamePlay_Pause_level");
+  engine().time().setTimeScale(0);
+  if (engine::GameObject* panel = wired(_pausepannel, "_pausepannel")) panel->setActive(true);
+}
+
+void MoodManager::_resume() {
+  engine().time().setTimeScale(1);
+  if (engine::GameObject* panel = wired(_pausepannel, "_pausepannel")) panel->setActive(false);
+}
+
+void MoodManager::_restart() {
+  recordGameplayEvent("GamePlay_Restart_level");
+  engine().time().setTimeScale(1);
+  engine().loadScene("Gameplay");
+}
+
+void MoodManager::_home() {
+  recordGameplayEvent("GamePlay_Home_level");
+  engine().time().setTimeScale(1);
+  engine().loadScene("MainMenu");
+}
+
+void MoodManager::Next() {
+  recordGameplayEvent("GamePlay_Next_level");
+  engine().time().setTimeScale(1);
+  std::optional<size_t> mode = activeAnimalMode(engine().settings());
+  if (!mode) return;
+  std::string_view key = kAnimalModes[*mode].levelKey;
+  int32_t level = engine().settings().getInt(key);
+  if (level <= 4) {
+    engine().settings().setInt(key, level + 1);
+    engine().loadScene("Gameplay");
+  } else if (level == 5) {
+    engine().loadScene("LevelSelection");
+  }
+}

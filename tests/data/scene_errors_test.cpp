@@ -1,0 +1,174 @@
+// Broken scene data: each kind of mistake is one exact error line with its position and path,
+// and no scene is made.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/data/scene_catalog.h"
+#include "platform/data/scene_file.h"
+#include "tests/data/data_kinds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::path(RC_SOURCE_DIR) / "tests/data/fixtures";
+
+engine::SceneFileOptions brokenOptions() {
+  engine::SceneFileOptions o;
+  o.root = kRoot;
+  o.prefabDirs = {kRoot / "broken/prefabs", kRoot / "scenes/prefabs"};
+  return o;
+}
+
+struct BrokenCase {
+  const char* file;  // under broken/, without .json
+  const char* error;
+};
+
+// clang-format off
+const BrokenCase kBroken[] = {
+  {"invalid_json", "broken/invalid_json.json:3:19: invalid JSON: expected ',' or '}' after an object member, found '\"'"},
+  {"duplicate_key", "broken/duplicate_key.json:3:36: invalid JSON: duplicate key \"active\" (first at line 3)"},
+  {"not_a_scene", "broken/not_a_scene.json:1:1: a scene file holds an object {\"objects\": [...]}, not array"},
+  {"unknown_object_key", "broken/unknown_object_key.json:3:20: /A: unknown key \"postion\" (an object has name, tag, active, position, rotation, components, children)"},
+  {"unknown_kind", "broken/unknown_kind.json:3:45: /A: unknown component kind \"DataNoSuchKind\""},
+  {"unknown_field", "broken/unknown_field.json:3:70: /A#DataProbe field cuont: DataProbe has no field \"cuont\""},
+  {"wrong_type", "broken/wrong_type.json:3:79: /A#DataProbe field count: expected integer, not text \"five\""},
+  {"integer_out_of_range", "broken/integer_out_of_range.json:3:79: /A#DataProbe field count: integer 3000000000 is out of range (a 32-bit integer)"},
+  {"array_element_type", "broken/array_element_type.json:3:85: /A#DataProbe field numbers: expected number, not boolean true"},
+  {"path_names_nothing", "broken/path_names_nothing.json:4:80: /C#DataProbe field target: \"/A/Bee\" names no object (/A has no child \"Bee\")"},
+  {"path_not_absolute", "broken/path_not_absolute.json:3:80: /A#DataProbe field target: \"A\" is not a path from the top (write \"/A\")"},
+  {"path_ambiguous", "broken/path_ambiguous.json:5:80: /C#DataProbe field target: \"/Twin\" names more than one object (several top-level objects are named \"Twin\")"},
+  {"reference_kind_missing", "broken/reference_kind_missing.json:4:79: /C#DataProbe field probe: /Other has no DataProbe component"},
+  {"reference_kind_unfit", "broken/reference_kind_unfit.json:4:79: /C#DataProbe field probe: \"/Other#DataOther\" is a DataOther component; the field takes a reference to a DataProbe component"},
+  {"reference_kind_unknown", "broken/reference_kind_unknown.json:3:79: /C#DataProbe field probe: unknown component kind \"Probe\" in \"/C#Probe\""},
+  {"reference_without_kind", "broken/reference_without_kind.json:3:79: /C#DataProbe field probe: \"/C\" names no component (write \"/Path#Kind\")"},
+  {"prefab_missing", "broken/prefab_missing.json:3:48: /Yard/Truck: prefab \"DataNoSuchPrefab\" not found (looked for broken/prefabs/DataNoSuchPrefab.json, scenes/prefabs/DataNoSuchPrefab.json)"},
+  {"prefab_cycle", "broken/prefabs/DataLoopB.json:3:60: /LoopB/Inner/DataLoopA: prefab cycle: DataLoopA -> DataLoopB -> DataLoopA"},
+  {"prefab_name_escapes", "broken/prefab_name_escapes.json:3:17: \"../scenes/DataFirst\" is not a prefab name (a name or folder/name, without \"..\" or '\\')"},
+  {"prefab_path_outside_instance", "broken/prefabs/DataStray.json:3:63: /Stray#DataProbe field target: \"/Manager\" names no object (paths in this prefab start with /Stray)"},
+  {"override_path_missing", "broken/override_path_missing.json:3:45: /Crate: override: the prefab has no object \"Lid/Knob\""},
+  {"override_kind_missing", "broken/override_kind_missing.json:3:70: /Crate/Lid: the object has no DataOther component to override"},
+  {"asset_absolute", "broken/asset_absolute.json:3:78: /A#DataProbe field clip: asset path \"/etc/passwd\" is absolute; asset paths are relative to assets/"},
+  {"asset_leaves_assets", "broken/asset_leaves_assets.json:3:78: /A#DataProbe field clip: asset path \"audio/../../scenes/build.json\" leaves assets/ (\"..\")"},
+  {"asset_missing", "broken/asset_missing.json:3:78: /A#DataProbe field clip: audio clip \"audio/moo.wav\" not found under assets/"},
+  {"call_unknown_operation", "broken/call_unknown_operation.json:4:57: /A#DataProbe field onUse: DataProbe has no operation \"_pong\" (it has _ping, _add, _say)"},
+  {"call_bad_argument", "broken/call_bad_argument.json:4:77: /A#DataProbe field onUse: DataProbe._add needs an integer, not text \"two\""},
+  {"call_missing_argument", "broken/call_missing_argument.json:4:17: /A#DataProbe field calls: DataProbe._add needs an integer \"argument\""},
+  {"call_argument_not_taken", "broken/call_argument_not_taken.json:4:78: /A#DataProbe field onUse: DataProbe._ping takes no argument"},
+  {"name_with_slash", "broken/name_with_slash.json:3:48: /Canvas/Pause/Panel: object name \"Pause/Panel\" may not contain '/' or '#' (they separate paths and kinds)"},
+  {"name_with_hash", "broken/name_with_hash.json:3:15: /Timer#2: object name \"Timer#2\" may not contain '/' or '#' (they separate paths and kinds)"},
+};
+// clang-format on
+
+class BrokenSceneFile : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenSceneFile, IsOneExactErrorAndNoScene) {
+  const BrokenCase& c = GetParam();
+  engine::SceneFileResult result =
+      engine::loadSceneFile(kRoot / "broken" / (std::string(c.file) + ".json"), brokenOptions());
+  EXPECT_EQ(result.scene, nullptr);
+  EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindOfMistake, BrokenSceneFile, ::testing::ValuesIn(kBroken),
+                         [](const auto& param) { return std::string(param.param.file); });
+
+TEST(SceneErrors, EveryMistakeOfAFileIsReportedInFileOrderAndAPrefabsOnlyOnce) {
+  engine::SceneFileResult result =
+      engine::loadSceneFile(kRoot / "broken/multiple_errors.json", brokenOptions());
+  EXPECT_EQ(result.scene, nullptr);
+  EXPECT_EQ(result.errors,
+            (std::vector<std::string>{
+                "broken/multiple_errors.json:3:79: /A#DataProbe field count: expected integer, not "
+                "boolean true",
+                "broken/multiple_errors.json:3:95: /A#DataProbe field target: \"/Nope\" names no "
+                "object (the scene has no top-level object \"Nope\")",
+                "broken/multiple_errors.json:6:15: /B/C: object name \"B/C\" may not contain '/' "
+                "or '#' (they separate paths and kinds)",
+                "broken/prefabs/DataStray.json:3:63: /Stray#DataProbe field target: \"/Manager\" "
+                "names no object (paths in this prefab start with /Stray)",
+            }));
+}
+
+TEST(SceneErrors, ACatalogBuildFailsWithTheFirstErrorAndHowManyMoreThereAre) {
+  std::string error;
+  auto catalog = engine::SceneCatalog::open(kRoot, {kRoot / "broken"}, error);
+  ASSERT_TRUE(catalog) << error;
+  EXPECT_EQ(catalog->build("multiple_errors", error), nullptr);
+  EXPECT_EQ(error,
+            "broken/multiple_errors.json:3:79: /A#DataProbe field count: expected integer, not "
+            "boolean true (and 3 more errors)");
+  EXPECT_EQ(catalog->build("NoSuchScene", error), nullptr);
+  EXPECT_EQ(error, "there is no scene named \"NoSuchScene\" (no file scenes/NoSuchScene.json)");
+}
+
+TEST(SceneErrors, SceneNamesCannotReachOutsideTheSceneFolders) {
+  std::string error;
+  auto catalog = engine::SceneCatalog::open(kRoot, {}, error);
+  ASSERT_TRUE(catalog) << error;
+  for (const char* name : {"../scenes/DataFirst", "prefabs/DataCrate", "/etc/passwd", "", ".."}) {
+    EXPECT_EQ(catalog->fileOf(name), std::nullopt) << name;
+    EXPECT_EQ(catalog->build(name, error), nullptr) << name;
+    EXPECT_EQ(error, "\"" + std::string(name) + "\" is not a scene name");
+  }
+}
+
+TEST(SceneErrors, UnreadableFilesAreAnErrorNotACrash) {
+  engine::SceneFileResult missing =
+      engine::loadSceneFile(kRoot / "broken/no_such_file.json", brokenOptions());
+  EXPECT_EQ(missing.scene, nullptr);
+  EXPECT_EQ(missing.errors, std::vector<std::string>{"broken/no_such_file.json: does not exist"});
+  engine::SceneFileResult folder = engine::loadSceneFile(kRoot / "broken/prefabs", brokenOptions());
+  EXPECT_EQ(folder.errors, std::vector<std::string>{"broken/prefabs: is not a regular file"});
+}
+
+// ---- the whole-build check
+
+TEST(CheckScenes, AValidBuildPrintsNothing) {
+  std::ostringstream out;
+  EXPECT_EQ(engine::checkScenes(kRoot, {}, out), 0);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(CheckScenes, ReportsEveryBrokenSceneOfTheBuildAndEveryBrokenPrefab) {
+  std::ostringstream out;
+  EXPECT_EQ(engine::checkScenes(kRoot / "badroot", {}, out), 4);
+  EXPECT_EQ(out.str(),
+            "scenes/build.json:1:14: scene \"DataMissing\" has no file scenes/DataMissing.json\n"
+            "scenes/DataBad.json:1:89: /A#DataProbe field speed: expected number, not text "
+            "\"fast\"\n"
+            "scenes/DataExtra.json:1:37: /A: \"tag\" must be a text, not integer 3\n"
+            "scenes/prefabs/DataBroken.json:1:81: /Broken#DataProbe field target: \"/Fine\" names "
+            "no object (paths in this prefab start with /Broken)\n");
+}
+
+TEST(CheckScenes, NamedFilesAreCheckedAloneWithTheirOwnPrefabs) {
+  std::ostringstream out;
+  std::vector<fs::path> files{kRoot / "scenes/DataSecond.json", kRoot / "broken/wrong_type.json",
+                              kRoot / "broken/prefabs/DataStray.json",
+                              kRoot / "broken/prefab_cycle.json"};
+  EXPECT_EQ(engine::checkScenes(kRoot, files, out), 3);
+  EXPECT_EQ(out.str(),
+            "broken/wrong_type.json:3:79: /A#DataProbe field count: expected integer, not text "
+            "\"five\"\n"
+            "broken/prefabs/DataStray.json:3:63: /Stray#DataProbe field target: \"/Manager\" names "
+            "no object (paths in this prefab start with /Stray)\n"
+            "broken/prefabs/DataLoopB.json:3:60: /LoopB/Inner/DataLoopA: prefab cycle: DataLoopA "
+            "-> DataLoopB -> DataLoopA\n");
+}
+
+TEST(CheckScenes, AMissingOrBrokenBuildListIsReported) {
+  std::ostringstream out;
+  EXPECT_EQ(engine::checkScenes(kRoot / "broken", {}, out), 1);
+  EXPECT_EQ(out.str(), "scenes/build.json: cannot be read (the build's scene list is missing)\n");
+  std::string error;
+  EXPECT_EQ(engine::SceneCatalog::open(kRoot / "broken", {}, error), nullptr);
+  EXPECT_EQ(error, "scenes/build.json: cannot be read (the build's scene list is missing)");
+}
+
+}  // namespace

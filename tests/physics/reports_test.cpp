@@ -1,0 +1,295 @@
+// Trigger and collision reports: which components hear what, in which order, and what
+// happens when a report handler switches things off.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::Collision;
+using engine::Engine;
+using engine::GameObject;
+using engine::RigidBody;
+using engine::Scene;
+using engine::Vec3;
+
+std::vector<std::string>* gReports = nullptr;
+
+/// Writes "what Self<Other" for every report it hears; a test may hang an action on one.
+class PhysicsProbe : public engine::Component {
+ public:
+  std::string label = "?";
+  std::function<void(PhysicsProbe&, const std::string& what, GameObject& other)> action;
+
+  void note(const std::string& what, GameObject& other) {
+    if (gReports) gReports->push_back(what + " " + label + "<" + other.name());
+    if (action) action(*this, what, other);
+  }
+  void onTriggerEnter(Collider& other) override { note("enter", other.gameObject()); }
+  void onTriggerStay(Collider& other) override { note("stay", other.gameObject()); }
+  void onTriggerExit(Collider& other) override { note("exit", other.gameObject()); }
+  void onCollisionEnter(const Collision& c) override { note("collide", c.gameObject()); }
+};
+RC_REGISTER_COMPONENT(PhysicsProbe, [](auto& k) { k.field("label", &PhysicsProbe::label); });
+
+/// A tiny world: a scene of boxes, stepped one fixed step at a time.
+class PhysicsScene {
+ public:
+  PhysicsScene() : scene_(std::make_unique<Scene>("PhysicsTest")) { gReports = &reports_; }
+  ~PhysicsScene() { gReports = nullptr; }
+
+  /// A box collider on a new top-level object, with a probe named after the object.
+  GameObject& box(std::string name, Vec3 at, bool trigger, Vec3 size = {1, 1, 1}) {
+    GameObject& o = scene_->createObject({.name = name, .position = at});
+    auto& c = o.addComponent<BoxCollider>();
+    c.isTrigger = trigger;
+    c.size = size;
+    o.addComponent<PhysicsProbe>().label = std::move(name);
+    return o;
+  }
+  enum class Body { Kinematic, Dynamic };
+  GameObject& body(std::string name, Vec3 at, Body kind, bool trigger = false) {
+    GameObject& o = box(std::move(name), at, trigger);
+    auto& rb = o.addComponent<RigidBody>();
+    rb.isKinematic = kind == Body::Kinematic;
+    return o;
+  }
+  void start() { engine_.runScene(std::move(scene_)); }
+  /// One frame holding exactly one fixed step; returns its reports.
+  std::vector<std::string> step() {
+    engine_.step(engine::Time::kFixedStep);
+    return std::exchange(reports_, {});
+  }
+  Engine& engine() { return engine_; }
+  GameObject& find(const std::string& path) { return *engine_.scene().findPath(path); }
+
+ private:
+  Engine engine_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::string> reports_;
+};
+
+using Reports = std::vector<std::string>;
+using B = PhysicsScene::Body;
+
+struct ReportCase {
+  const char* name;
+  std::function<void(PhysicsScene&)> build;
+  /// Run before each step; `i` counts from 0.
+  std::function<void(PhysicsScene&, int i)> beforeStep;
+  std::vector<Reports> expected;  // one list a step
+};
+
+void moveTo(PhysicsScene& w, const char* path, Vec3 p) {
+  w.find(path).setPosition(p);
+}
+
+// Walks "Mover" from outside (-3) into the volume at the origin and out again (+3).
+void throughVolume(PhysicsScene& w, int i) {
+  const float xs[] = {-3, 0, 0, 3, 3};
+  moveTo(w, "/Mover", {xs[i], 0, 0});
+}
+
+const ReportCase kCases[] = {
+    {"KinematicBodyThroughStaticTrigger",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {-3, 0, 0}, B::Kinematic);
+     },
+     throughVolume,
+     {{},
+      {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
+    {"DynamicBodyThroughStaticTrigger",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {-3, 0, 0}, B::Dynamic);
+     },
+     throughVolume,
+     {{},
+      {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
+    {"KinematicTriggerOverKinematicSolid",
+     [](PhysicsScene& w) {
+       w.body("Volume", {}, B::Kinematic, /*trigger=*/true);
+       w.body("Mover", {-3, 0, 0}, B::Kinematic);
+     },
+     throughVolume,
+     {{},
+      {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
+    {"TwoStaticCollidersReportNothing",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.box("Mover", {-3, 0, 0}, false);
+     },
+     throughVolume,
+     {{}, {}, {}, {}, {}}},
+    {"DisabledColliderReportsNothing",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2}).getComponent<BoxCollider>()->setEnabled(false);
+       w.body("Mover", {-3, 0, 0}, B::Kinematic);
+     },
+     throughVolume,
+     {{}, {}, {}, {}, {}}},
+    {"InactiveObjectReportsNothing",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {-3, 0, 0}, B::Kinematic).setActive(false);
+     },
+     throughVolume,
+     {{}, {}, {}, {}, {}}},
+    {"DisabledComponentsStillHear",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2}).getComponent<PhysicsProbe>()->setEnabled(false);
+       w.body("Mover", {0, 0, 0}, B::Kinematic);
+     },
+     nullptr,
+     {{"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"}}},
+    {"VolumeDeactivatedWhileInsideSendsExitToTheBody",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {}, B::Kinematic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 1) w.find("/Volume").setActive(false);
+     },
+     {{"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Mover<Volume"},
+      {}}},
+    {"BodyDisabledWhileInsideSendsExitToTheVolume",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {}, B::Dynamic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 1) w.find("/Mover").getComponent<BoxCollider>()->setEnabled(false);
+     },
+     {{"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover"},
+      {}}},
+    {"VolumeDestroyedWhileInsideSendsExitToTheBody",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {}, B::Kinematic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 1) w.find("/Volume").destroy();
+     },
+     {{"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Mover<Volume"},
+      {}}},
+    {"VolumeThatDestroysItselfInAReportHearsNoMore",
+     [](PhysicsScene& w) {
+       GameObject& v = w.box("Volume", {}, true, {2, 1, 2});
+       v.getComponent<PhysicsProbe>()->action = [](PhysicsProbe& p, const std::string& what,
+                                                   GameObject&) {
+         if (what == "stay") p.gameObject().destroy();
+       };
+       GameObject& mover = w.body("Mover", {}, B::Kinematic);
+       // A second collider of the mover, on a child, is a second stay the volume must not get.
+       GameObject& part = mover.addChild({.name = "Part", .position = {0.2f, 0, 0}});
+       part.addComponent<BoxCollider>();
+     },
+     nullptr,
+     {{"enter Volume<Mover", "enter Mover<Volume", "enter Volume<Part", "enter Mover<Volume",
+       "stay Volume<Mover", "exit Mover<Volume", "exit Mover<Volume"},
+      {}}},
+    {"MoverDeactivatedByTheVolumeGetsNoStay",
+     [](PhysicsScene& w) {
+       GameObject& v = w.box("Volume", {}, true, {2, 1, 2});
+       v.getComponent<PhysicsProbe>()->action = [](PhysicsProbe&, const std::string& what,
+                                                   GameObject& other) {
+         if (what == "enter") other.setActive(false);
+       };
+       w.body("Mover", {}, B::Kinematic);
+     },
+     nullptr,
+     {{"enter Volume<Mover", "exit Volume<Mover"}, {}}},
+    {"ColliderOnAChildReportsToChildAndBodyObject",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       GameObject& truck = w.body("Truck", {-3, 0, 0}, B::Kinematic);
+       truck.getComponent<BoxCollider>()->setEnabled(false);
+       GameObject& part = truck.addChild({.name = "Cab"});
+       part.addComponent<BoxCollider>();
+       part.addComponent<PhysicsProbe>().label = "Cab";
+     },
+     [](PhysicsScene& w, int i) {
+       moveTo(w, "/Truck", {i == 0 ? -3.0f : 0.0f, 0, 0});
+     },
+     {{},
+      {"enter Volume<Cab", "enter Cab<Volume", "enter Truck<Volume", "stay Volume<Cab",
+       "stay Cab<Volume", "stay Truck<Volume"}}},
+    {"EachColliderOfAnotherObjectStaysOnce",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {4, 1, 4});
+       GameObject& truck = w.body("Truck", {}, B::Kinematic);
+       truck.addChild({.name = "Trailer", .position = {1, 0, 0}}).addComponent<BoxCollider>();
+     },
+     [](PhysicsScene&, int) {},
+     {{"enter Volume<Truck", "enter Truck<Volume", "enter Volume<Trailer", "enter Truck<Volume",
+       "stay Volume<Truck", "stay Truck<Volume", "stay Volume<Trailer", "stay Truck<Volume"},
+      {"stay Volume<Truck", "stay Truck<Volume", "stay Volume<Trailer", "stay Truck<Volume"}}},
+    {"CollidersOfOneBodyIgnoreEachOther",
+     [](PhysicsScene& w) {
+       GameObject& truck = w.body("Truck", {}, B::Dynamic);
+       truck.addChild({.name = "Sensor"}).addComponent<BoxCollider>().isTrigger = true;
+     },
+     nullptr,
+     {{}, {}}},
+    {"DynamicHitsStaticWallOnce",
+     [](PhysicsScene& w) {
+       w.box("Wall", {2, 0, 0}, false);
+       w.body("Ball", {}, B::Dynamic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 0) w.find("/Ball").getComponent<RigidBody>()->setVelocity({40, 0, 0});
+     },
+     {{}, {"collide Wall<Ball", "collide Ball<Wall"}, {}, {}}},
+    {"KinematicAgainstStaticSolidDoesNotCollide",
+     [](PhysicsScene& w) {
+       w.box("Wall", {}, false, {2, 1, 2});
+       w.body("Mover", {-3, 0, 0}, B::Kinematic);
+     },
+     throughVolume,
+     {{}, {}, {}, {}, {}}},
+};
+
+void PrintTo(const ReportCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReportTable : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportTable, ExactSequenceOfReports) {
+  const ReportCase& c = GetParam();
+  PhysicsScene w;
+  c.build(w);
+  w.start();
+  for (size_t i = 0; i < c.expected.size(); ++i) {
+    if (c.beforeStep) c.beforeStep(w, static_cast<int>(i));
+    EXPECT_EQ(w.step(), c.expected[i]) << "step " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ReportTable, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
