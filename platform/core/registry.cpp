@@ -69,16 +69,7 @@ std::string FieldValue::toText() const {
     std::string operator()(float f) const { return floatText(f); }
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
     std::string operator()(Vec3 v) const {
-      // Appended piece by piece: GCC 12 at -O3 takes `"(" + std::string` for an overlapping
-      // copy (-Wrestrict) and the release build stops.
-      std::string out = "(";
-      out += floatText(v.x);
-      out += ", ";
-      out += floatText(v.y);
-      out += ", ";
-      out += floatText(v.z);
-      out += ")";
-      return out;
+      return "(" + floatText(v.x) + ", " + floatText(v.y) + ", " + floatText(v.z) + ")";
     }
     std::string operator()(const ObjectRef& r) const {
       if (GameObject* o = r.get()) return o->path();

@@ -19,9 +19,7 @@ namespace {
 using engine::SqliteSettings;
 
 std::string frameKey(int32_t k) {
-  std::string key = "k";  // appended, not `"k" + ...`, which GCC 12 -O3 misreads (-Wrestrict)
-  key += std::to_string(k);
-  return key;
+  return "k" + std::to_string(k);
 }
 
 // Each frame k writes "frame" = k, "pair" = -k (so a half-committed frame shows as a mismatch)
