@@ -21,7 +21,7 @@ const Texts& texts() {
   return t;
 }
 
-void open(const std::string& address) {
+void openAddress(const std::string& address) {
   if (engine::Engine* e = engine::Engine::current())
     e->system<engine::Services>().openAddress(address);
 }
@@ -37,9 +37,9 @@ const std::string& AGameUtils::MORE_APPS_DN() {
 }
 
 void AGameUtils::rateUsLink() {
-  open("market://details?id=" + PACKAGE_NAME());
+  openAddress("market://details?id=" + PACKAGE_NAME());
 }
 
 void AGameUtils::moreAppsLink() {
-  open("market://search?q=pub:" + MORE_APPS_DN());
+  openAddress("market://search?q=pub:" + MORE_APPS_DN());
 }

@@ -33,7 +33,7 @@ engine::AdMediation& adMediation() {
   return *ads;
 }
 
-void open(const std::string& address) {
+void openOrThrow(const std::string& address) {
   std::string failure = runningEngine().system<engine::Services>().tryOpenAddress(address);
   if (!failure.empty()) throw std::runtime_error(failure);
 }
@@ -68,7 +68,7 @@ TolvaneAds* TolvaneAds::Instance() {
 void TolvaneAds::RateUs() {
   try {
     engine::AdMediation& ads = adMediation();
-    open(ads.rateUsAddress());
+    openOrThrow(ads.rateUsAddress());
     runningEngine().log().info("RateUs");
   } catch (const std::exception& failure) {
     logError(failure.what());
@@ -79,7 +79,7 @@ void TolvaneAds::MoreApps() {
   try {
     runningEngine().log().info("MoreApps");
     engine::AdMediation& ads = adMediation();
-    open(ads.moreAppsAddress());
+    openOrThrow(ads.moreAppsAddress());
   } catch (const std::exception& failure) {
     logError(failure.what());
   }

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/services/services.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
 
@@ -93,6 +94,12 @@ int main(int argc, char** argv) {
     game.setSettings(std::move(store));
     game.environment().dataDir = dataDir;
   }
+
+  // Headless, an opened address is a line on stdout (a scenario's runner prints it itself).
+  engine::installServices(game, {.headless = true,
+                                 .dataDir = game.environment().dataDir,
+                                 .configFile = root / "config" / "game.json",
+                                 .openOut = &std::cout});
 
   std::string problem;
   auto catalog = engine::SceneCatalog::open(root, o.sceneDirs, problem);

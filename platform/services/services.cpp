@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -143,7 +144,8 @@ std::string Services::tryOpenAddress(std::string_view address) {
     return "refused to open \"" + std::string(address) + "\": " + why;
   std::string text(address);
   if (options_.headless) {
-    if (options_.openOut) *options_.openOut << "open " << text << std::endl;
+    std::ostream& out = options_.openOut ? *options_.openOut : std::cout;
+    out << "open " << text << std::endl;
   } else {
     SpawnResult started = spawnProgram(options_.opener, {text});
     if (!started.error.empty()) return "cannot open \"" + text + "\": " + started.error;

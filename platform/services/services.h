@@ -66,7 +66,7 @@ struct ServicesOptions {
   std::filesystem::path dataDir{};
   /// config/game.json; empty or missing means no package identifier and no ad mediation.
   std::filesystem::path configFile{};
-  /// Where headless "open ADDRESS" lines go; nullptr drops them.
+  /// Where headless "open ADDRESS" lines go; nullptr is standard output.
   std::ostream* openOut = nullptr;
   /// The program that opens addresses when not headless.
   std::string opener = "xdg-open";
@@ -77,7 +77,8 @@ class Services : public EngineSystem {
   explicit Services(Engine& engine);
   ~Services() override;
 
-  /// Sets up from `options`; a bad config file is an error line and leaves the config empty.
+  /// Sets up from `options`: reads the config and starts a fresh local analytics service. A
+  /// bad config file is an error line naming the file and entry, and leaves the config empty.
   void configure(const ServicesOptions& options);
 
   // Analytics.
@@ -104,7 +105,7 @@ class Services : public EngineSystem {
   /// Called with each address opened. Returns an id for `removeOpenListener`.
   int addOpenListener(std::function<void(const std::string&)> listener);
   void removeOpenListener(int id);
-  /// Where headless "open ADDRESS" lines go from now on; nullptr drops them.
+  /// Where headless "open ADDRESS" lines go from now on; nullptr is standard output.
   void setOpenOut(std::ostream* out) { options_.openOut = out; }
   std::ostream* openOut() const { return options_.openOut; }
   /// Waits for the opener programs started so far (tests); returns their exit codes.

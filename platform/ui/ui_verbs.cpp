@@ -93,7 +93,8 @@ RC_SCENARIO_VERB({
         },
     .run =
         [](Runner& r, std::span<const std::string> a) {
-          GameObject* object = r.findObject(a[0]);
+          // "/Canvas/Timer" and "/Canvas/Timer#Text" both name the object's text.
+          GameObject* object = r.findObject(a[0].substr(0, a[0].find('#')));
           if (!object)
             return VerbResult::fail("text \"" + a[1] + "\" at " + a[0] + ", found no such object");
           Text* text = object->getComponent<Text>();

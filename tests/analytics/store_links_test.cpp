@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "analytics/AGameUtils.h"
@@ -105,6 +110,55 @@ TEST_F(StoreLinksTest, LinkBuildersJoinTheirPrefixWithTheSettings) {
   EXPECT_EQ(AGameUtils::MORE_APPS_DN(), "");
   EXPECT_EQ(opened.str(), "open market://details?id=" + AGameUtils::PACKAGE_NAME() +
                               "\nopen market://search?q=pub:\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Class-wide state that lasts the whole run is checked in a fresh child process (the
+// "threadsafe" style runs the test binary again), so that what earlier tests fixed does not
+// leak in and what these fix does not leak out.
+
+TEST(StoreLinksRunTest, WithoutARunningGameInstanceRegistersADetachedOneThatStays) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TolvaneAds* detached = TolvaneAds::Instance();
+        bool ok = detached && !detached->hasOwner() && TolvaneAds::Instance() == detached;
+        // Registered for the rest of the run: an instance in a scene later on gives way to it.
+        engine::Engine engine;
+        auto scene = std::make_unique<engine::Scene>("Ads");
+        scene->createObject({.name = "Late"}).addComponent<TolvaneAds>();
+        engine.runScene(std::move(scene));
+        engine.step(0.02);
+        ok =
+            ok && TolvaneAds::Instance() == detached && engine.scene().findPath("/Late") == nullptr;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StoreLinksRunTest, PackageNameIsFixedOnFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::temp_directory_path() / ("rc-package-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "first.json") << R"({"packageIdentifier": "org.example.first"})";
+        std::ofstream(dir / "second.json") << R"({"packageIdentifier": "org.example.second"})";
+        engine::Engine engine;
+        std::ostringstream opened;
+        engine::installServices(engine, {.configFile = dir / "first.json", .openOut = &opened});
+        bool ok = AGameUtils::PACKAGE_NAME() == "org.example.first";
+        engine::installServices(engine, {.configFile = dir / "second.json", .openOut = &opened});
+        AGameUtils::rateUsLink();
+        ok = ok && opened.str() == "open market://details?id=org.example.first\n";
+        fs::remove_all(dir);
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ TEST_F(PressVerbsTest, PressByPathPressesThatButtonOrSaysWhyNot) {
 
 TEST_F(PressVerbsTest, ExpectTextComparesTheWholeText) {
   EXPECT_EQ(run("expect text /Canvas/Label \"4:05\"\n"), 0) << out.str();
+  EXPECT_EQ(run("expect text /Canvas/Label#Text \"4:05\"\n"), 0) << out.str();
   EXPECT_EQ(run("expect text /Canvas/Label \"4:0\"\n"), 1);
   EXPECT_NE(out.str().find("found \"4:05\""), std::string::npos) << out.str();
   EXPECT_EQ(run("expect text /Counter \"x\"\n"), 1);
