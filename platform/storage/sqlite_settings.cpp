@@ -123,16 +123,17 @@ FileState inspectWith(Connection& c, const std::filesystem::path& file, std::str
     return FileState::Refused;
   }
 
-  std::optional<int64_t> pages = queryInt(c.db, "PRAGMA page_count");
-  if (!pages) {
-    reason = "its size cannot be read (" + c.message() + ")";
+  std::optional<int64_t> appId = queryInt(c.db, "PRAGMA application_id");
+  std::optional<int64_t> userVersion = queryInt(c.db, "PRAGMA user_version");
+  if (!appId || !userVersion) {
+    reason = "its header cannot be read (" + c.message() + ")";
     return FileState::Refused;
   }
-  // An empty file is what a first run leaves when it is killed before its first transaction.
-  if (*pages == 0 && objects == 0) return FileState::Fresh;
-
-  std::optional<int64_t> appId = queryInt(c.db, "PRAGMA application_id");
-  if (!appId || *appId != kApplicationId) {
+  // A database without a table and with a blank header holds nothing: it is what a first run
+  // leaves when it is killed before its first transaction (an empty file, or just the header
+  // that choosing the write-ahead log writes).
+  if (objects == 0 && *appId == 0 && *userVersion == 0) return FileState::Fresh;
+  if (*appId != kApplicationId) {
     reason = "it is an SQLite database of another program";
     return FileState::Refused;
   }

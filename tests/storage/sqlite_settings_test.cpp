@@ -245,19 +245,36 @@ TEST_F(SqliteSettingsTest, EngineCommitsTheFramesWritesAtItsEnd) {
   EXPECT_EQ(other.value("frames"), 2);
 }
 
-TEST_F(SqliteSettingsTest, MissingFoldersAreMadeAndAnEmptyFileIsAFreshStore) {
+TEST_F(SqliteSettingsTest, MissingFoldersAreMade) {
   const auto nested = dir / "a/b/ranch-courier/settings.db";
   auto store = openOrFail(nested);
   ASSERT_TRUE(store);
   EXPECT_TRUE(std::filesystem::is_regular_file(nested));
+}
 
-  writeBytes(file, "");  // what a first run killed before its first commit leaves
-  auto fresh = openOrFail(file);
-  ASSERT_TRUE(fresh);
-  fresh->setInt("MLion", 1);
-  fresh->commit();
-  fresh.reset();
-  EXPECT_EQ(openOrFail(file)->getInt("MLion"), 1);
+TEST_F(SqliteSettingsTest, WhatAFirstRunKilledEarlyLeavesIsAFreshStore) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+  };
+  const Case cases[] = {
+      {"an empty file", [](const std::filesystem::path& f) { writeBytes(f, ""); }},
+      {"a database header and nothing else",
+       [](const std::filesystem::path& f) { RawDb(f).exec("PRAGMA journal_mode = WAL"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    c.make(file);
+    auto fresh = openOrFail(file);
+    ASSERT_TRUE(fresh);
+    fresh->setInt("MLion", 1);
+    fresh->commit();
+    fresh.reset();
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("MLion"), 1);
+  }
 }
 
 // ---- files that are not ours ----------------------------------------------------------------
