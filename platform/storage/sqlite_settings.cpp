@@ -186,8 +186,8 @@ struct SqliteSettings::Impl {
   // Declared before the statement, so that the statement is finalized before it closes.
   Connection connection;
   Statement upsert;
-  std::map<std::string, int32_t, std::less<>> values;
-  std::map<std::string, int32_t, std::less<>> pending;
+  std::map<std::string, int32_t, std::less<>> stored;   // what the file holds
+  std::map<std::string, int32_t, std::less<>> pending;  // written since, not yet committed
   bool failing = false;  // the last commit failed; its line has been written
 
   void error(const std::string& line) const {
@@ -291,7 +291,7 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::filesystem::path
       s.error(where + ": the value under \"" + k + "\" is not a 32-bit integer; it reads 0");
       continue;
     }
-    s.values[std::move(k)] = static_cast<int32_t>(value);
+    s.stored[std::move(k)] = static_cast<int32_t>(value);
   }
   if (rc != SQLITE_DONE) {
     error = where + ": cannot be read (" + s.connection.message() + ")";
@@ -308,17 +308,20 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::filesystem::path
 }
 
 int32_t SqliteSettings::getInt(std::string_view key) {
-  auto it = impl_->values.find(key);
-  return it == impl_->values.end() ? 0 : it->second;
+  if (auto p = impl_->pending.find(key); p != impl_->pending.end()) return p->second;
+  auto it = impl_->stored.find(key);
+  return it == impl_->stored.end() ? 0 : it->second;
 }
 
 void SqliteSettings::setInt(std::string_view key, int32_t value) {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end())
-    impl_->values.emplace(std::string(key), value);
-  else
-    it->second = value;
+  // Writing back what the file already holds is no change: a component that writes a key
+  // every frame must not cost a transaction (and a sync) every frame.
+  auto it = impl_->stored.find(key);
   auto p = impl_->pending.find(key);
+  if (it != impl_->stored.end() && it->second == value) {
+    if (p != impl_->pending.end()) impl_->pending.erase(p);
+    return;
+  }
   if (p == impl_->pending.end())
     impl_->pending.emplace(std::string(key), value);
   else
@@ -351,6 +354,8 @@ void SqliteSettings::commit() {
   }
 
   if (failure.empty()) {
+    for (auto& [key, value] : s.pending)
+      s.stored.insert_or_assign(key, value);
     s.pending.clear();
     if (s.failing) s.info("settings saved to " + shown(s.path) + " again");
     s.failing = false;

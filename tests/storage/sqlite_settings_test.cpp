@@ -173,6 +173,30 @@ TEST_F(SqliteSettingsTest, WritesReachTheFileOnlyAtCommit) {
   EXPECT_EQ(other.value("MHorse"), 1);
 }
 
+TEST_F(SqliteSettingsTest, WritingBackTheStoredValueIsNoChangeToCommit) {
+  auto store = openOrFail(file);
+  ASSERT_TRUE(store);
+  store->setInt("HLevel", 3);
+  store->setInt("FireBase", 0);  // a row of its own, although it reads as an absent key
+  store->commit();
+
+  store->setInt("HLevel", 3);
+  EXPECT_EQ(store->pendingCount(), 0u);
+  store->setInt("HLevel", 4);
+  EXPECT_EQ(store->getInt("HLevel"), 4);
+  store->setInt("HLevel", 3);  // back to what the file holds within the frame
+  EXPECT_EQ(store->pendingCount(), 0u);
+  EXPECT_EQ(store->getInt("HLevel"), 3);
+  store->setInt("FireBase", 0);
+  EXPECT_EQ(store->pendingCount(), 0u);
+  store->setInt("LLevel", 0);  // never written before: a new row
+  EXPECT_EQ(store->pendingCount(), 1u);
+  store->commit();
+  RawDb other(file);
+  EXPECT_EQ(other.value("HLevel"), 3);
+  EXPECT_EQ(other.value("LLevel"), 0);
+}
+
 TEST_F(SqliteSettingsTest, StoreIsDurableWriteAheadLogged) {
   auto store = openOrFail(file);
   ASSERT_TRUE(store);
