@@ -1,0 +1,173 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+
+namespace engine {
+
+namespace {
+
+// Reads the length of a PCM WAV file from its header; nullopt for anything else.
+std::optional<double> wavSeconds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  auto u32 = [&in]() -> std::optional<uint32_t> {
+    unsigned char b[4];
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return std::nullopt;
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  };
+  auto tag = [&in]() -> std::string {
+    char b[4];
+    if (!in.read(b, 4)) return {};
+    return std::string(b, 4);
+  };
+  if (tag() != "RIFF" || !u32() || tag() != "WAVE") return std::nullopt;
+  std::optional<uint32_t> byteRate;
+  // Walk the chunks; a malformed size ends the walk rather than seeking anywhere.
+  for (int guard = 0; guard < 64; ++guard) {
+    std::string id = tag();
+    std::optional<uint32_t> size = u32();
+    if (id.empty() || !size) return std::nullopt;
+    if (id == "fmt ") {
+      if (*size < 16) return std::nullopt;
+      in.ignore(8);  // format, channels, sample rate
+      byteRate = u32();
+      if (!byteRate) return std::nullopt;
+      in.ignore(static_cast<std::streamsize>(*size) - 12 + (*size & 1));
+    } else if (id == "data") {
+      if (!byteRate || *byteRate == 0) return std::nullopt;
+      return static_cast<double>(*size) / *byteRate;
+    } else {
+      in.ignore(static_cast<std::streamsize>(*size) + (*size & 1));
+    }
+    if (!in) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Clip lengths, read once per file. A clip whose length can't be read (no file, not a WAV)
+// plays until it is stopped.
+class AudioClipLengths : public EngineSystem {
+ public:
+  explicit AudioClipLengths(Engine& engine) : engine_(engine) {}
+
+  std::optional<double> seconds(const AudioClip& clip) {
+    auto it = cache_.find(clip.path);
+    if (it != cache_.end()) return it->second;
+    std::optional<double> length = wavSeconds(engine_.environment().root / "assets" / clip.path);
+    cache_.emplace(clip.path, length);
+    return length;
+  }
+
+ private:
+  Engine& engine_;
+  std::map<std::string, std::optional<double>> cache_;
+};
+
+// Real seconds a clip lasts at `pitch`; infinity when it never ends by itself.
+double playLength(Engine& engine, const AudioClip& clip, float pitch) {
+  std::optional<double> length = engine.system<AudioClipLengths>().seconds(clip);
+  if (!length || pitch <= 0) return std::numeric_limits<double>::infinity();
+  return *length / pitch;
+}
+
+}  // namespace
+
+double AudioSource::now() const {
+  return engine().time().realtime();
+}
+
+void AudioSource::setClip(AudioClip clip) {
+  if (clip == clip_) return;
+  clip_ = std::move(clip);
+  // The mixer can't swap the sound under a running playback.
+  if (playing_) {
+    playing_ = false;
+    playingClip_ = {};
+  }
+}
+
+void AudioSource::play() {
+  if (!isActiveAndEnabled() || clip_.empty()) return;
+  playing_ = true;
+  playingClip_ = clip_;
+  startedAt_ = now();
+  ++playCount_;
+  endsAt_ = startedAt_ + playLength(engine(), clip_, pitch);
+}
+
+void AudioSource::playOneShot(const AudioClip& clip) {
+  if (!isActiveAndEnabled() || clip.empty()) return;
+  double t = now();
+  pruneOneShots(t);
+  // The same clip started again replaces its earlier pass, so that clips of unknown length
+  // can't pile up.
+  std::erase_if(oneShots_, [&clip](const OneShot& s) { return s.clip == clip; });
+  oneShots_.push_back({clip, t, pitch, t + playLength(engine(), clip, pitch)});
+}
+
+void AudioSource::stop() {
+  playing_ = false;
+  playingClip_ = {};
+  oneShots_.clear();
+}
+
+bool AudioSource::isPlaying() const {
+  if (!playing_) return false;
+  return loop || (hasOwner() && now() < endsAt_);
+}
+
+std::vector<AudioSource::OneShot> AudioSource::oneShots() const {
+  std::vector<OneShot> out;
+  if (!hasOwner()) return out;
+  double t = now();
+  for (const OneShot& s : oneShots_)
+    if (t < s.endsAt) out.push_back(s);
+  return out;
+}
+
+void AudioSource::pruneOneShots(double t) {
+  std::erase_if(oneShots_, [t](const OneShot& s) { return t >= s.endsAt; });
+}
+
+void AudioSource::onEnable() {
+  if (playOnEnable) play();
+}
+
+void AudioSource::onDisable() {
+  stop();
+}
+
+void AudioSource::declareFields(KindBuilder<AudioSource>& kind) {
+  kind.field("clip", &AudioSource::clip_);
+  kind.field("pitch", &AudioSource::pitch);
+  kind.field("loop", &AudioSource::loop);
+  kind.field("volume", &AudioSource::volume);
+  kind.field("playOnEnable", &AudioSource::playOnEnable);
+}
+
+RC_REGISTER_COMPONENT(AudioSource, &AudioSource::declareFields);
+RC_REGISTER_COMPONENT(AudioListener, [](auto&) {});
+
+bool isListening(const Scene& scene) {
+  for (Component* c : scene.components())
+    if (auto* l = dynamic_cast<AudioListener*>(c); l && l->isActiveAndEnabled()) return true;
+  return false;
+}
+
+bool isAudible(const AudioSource& source) {
+  if (!source.isActiveAndEnabled()) return false;
+  if (!source.isPlaying() && source.oneShots().empty()) return false;
+  const Scene* scene = source.scene();
+  return scene && isListening(*scene);
+}
+
+}  // namespace engine
