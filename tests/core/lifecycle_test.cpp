@@ -65,6 +65,19 @@ class LifecycleFrameBase : public engine::Component {
 class LifecycleInheritsFrame : public LifecycleFrameBase {};
 RC_REGISTER_COMPONENT(LifecycleInheritsFrame, [](auto&) {});
 
+class LifecyclePrivateSteps : public engine::Component {
+ protected:
+  void onFixedStep() override {
+    if (gTrace) gTrace->push_back("fixed:PrivateSteps");
+  }
+
+ private:
+  void onLateFrame() override {
+    if (gTrace) gTrace->push_back("late:PrivateSteps");
+  }
+};
+RC_REGISTER_COMPONENT(LifecyclePrivateSteps, [](auto&) {});
+
 class LifecycleUnregistered : public engine::Component {
  public:
   void onFixedStep() override {
@@ -187,10 +200,12 @@ TEST_F(LifecycleTest, EachStepReachesTheClassesThatOverrideIt) {
   a.addComponent<LifecycleLateOnly>();
   a.addComponent<LifecycleInheritsFrame>();
   a.addComponent<LifecycleUnregistered>();
+  a.addComponent<LifecyclePrivateSteps>();
   engine.runScene(std::move(scene));
   engine.step(0.02);
-  EXPECT_EQ(take(), (std::vector<std::string>{"fixed:Unregistered", "frame:LifecycleInheritsFrame",
-                                              "late:LateOnly"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"fixed:Unregistered", "fixed:PrivateSteps",
+                                              "frame:LifecycleInheritsFrame", "late:LateOnly",
+                                              "late:PrivateSteps"}));
 }
 
 }  // namespace
