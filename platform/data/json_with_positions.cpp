@@ -1,8 +1,12 @@
 #include "platform/data/json_with_positions.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <type_traits>
+#include <vector>
 
 namespace engine::json {
 
@@ -74,12 +78,22 @@ std::string describe(const Value& value) {
   return "value";
 }
 
-namespace {
+// Bytes that may stand in a text as they are: not '"', '\\', a control character or part of a
+// multi-byte UTF-8 sequence (those take the slow, checking path).
+constexpr auto kPlainText = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c)
+    plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+static_assert(std::is_trivially_destructible_v<Value> && std::is_trivially_copyable_v<Member>,
+              "values live in an arena that is released without running destructors");
 
 class Parser {
  public:
-  Parser(std::string_view text, ParseError& error, int maxDepth)
-      : text_(text), error_(error), maxDepth_(maxDepth) {}
+  Parser(Document& doc, ParseError& error, int maxDepth)
+      : doc_(doc), text_(doc.source_), error_(error), maxDepth_(maxDepth) {}
 
   bool document(Value& out) {
     // Some editors start UTF-8 files with a byte-order mark; it is no part of the document.
@@ -126,12 +140,18 @@ class Parser {
   }
 
   void skipBlank() {
-    while (!atEnd()) {
-      char c = peek();
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-        advance();
-      else
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++pos_;
+        ++column_;
+      } else if (c == '\n') {
+        ++pos_;
+        ++line_;
+        column_ = 1;
+      } else {
         break;
+      }
     }
   }
 
@@ -153,7 +173,7 @@ class Parser {
         return array(out, depth);
       case '"':
         out.type = Type::String;
-        return string(out.text);
+        return text(out.text);
       case 't':
         if (!literal("true")) break;
         out.type = Type::Bool;
@@ -181,6 +201,27 @@ class Parser {
     return true;
   }
 
+  // Elements are gathered on a scratch stack kept per depth and moved into the container once
+  // it closes, so each container is allocated once at its final size.
+  // Elements are gathered on a scratch stack kept per depth and copied into the document's
+  // arena once the container closes, so each list is one block of its final size.
+  template <class T>
+  std::vector<T>& scratch(std::deque<std::vector<T>>& stacks, int depth) {
+    if (stacks.size() <= static_cast<size_t>(depth)) stacks.resize(static_cast<size_t>(depth) + 1);
+    std::vector<T>& s = stacks[static_cast<size_t>(depth)];
+    s.clear();
+    return s;
+  }
+  template <class T>
+  List<T> settle(std::vector<T>& from) {
+    void* block = doc_.arena_.allocate(from.size() * sizeof(T), alignof(T));
+    T* first = static_cast<T*>(block);
+    std::uninitialized_copy(from.begin(), from.end(), first);
+    List<T> list{first, from.size()};
+    from.clear();
+    return list;
+  }
+
   bool object(Value& out, int depth) {
     if (!enter(depth)) return false;
     out.type = Type::Object;
@@ -190,23 +231,25 @@ class Parser {
       advance();
       return true;
     }
+    // Deeper levels use other scratch vectors, so `members` stays valid while values parse.
+    std::vector<Member>& members = scratch(memberStacks_, depth);
     while (true) {
       skipBlank();
       if (atEnd() || peek() != '"')
         return fail("expected a key in double quotes, found " + found());
-      Member m;
+      members.emplace_back();
+      Member& m = members.back();
       m.keyAt = here();
-      if (!string(m.key)) return false;
-      for (const Member& other : out.members)
-        if (other.key == m.key)
-          return failAt(m.keyAt, "duplicate key \"" + m.key + "\" (first at line " +
-                                     std::to_string(other.keyAt.line) + ")");
+      if (!text(m.key)) return false;
+      for (size_t i = 0; i + 1 < members.size(); ++i)
+        if (members[i].key == m.key)
+          return failAt(m.keyAt, "duplicate key \"" + std::string(m.key) + "\" (first at line " +
+                                     std::to_string(members[i].keyAt.line) + ")");
       skipBlank();
       if (atEnd() || peek() != ':') return fail("expected ':' after the key, found " + found());
       advance();
       skipBlank();
       if (!value(m.value, depth + 1)) return false;
-      out.members.push_back(std::move(m));
       skipBlank();
       if (atEnd()) return fail("expected ',' or '}', found the end of the file");
       if (peek() == ',') {
@@ -215,6 +258,7 @@ class Parser {
       }
       if (peek() == '}') {
         advance();
+        out.members = settle(members);
         return true;
       }
       return fail("expected ',' or '}' after an object member, found " + found());
@@ -230,10 +274,11 @@ class Parser {
       advance();
       return true;
     }
+    std::vector<Value>& items = scratch(itemStacks_, depth);
     while (true) {
       skipBlank();
-      out.items.emplace_back();
-      if (!value(out.items.back(), depth + 1)) return false;
+      items.emplace_back();
+      if (!value(items.back(), depth + 1)) return false;
       skipBlank();
       if (atEnd()) return fail("expected ',' or ']', found the end of the file");
       if (peek() == ',') {
@@ -242,6 +287,7 @@ class Parser {
       }
       if (peek() == ']') {
         advance();
+        out.items = settle(items);
         return true;
       }
       return fail("expected ',' or ']' after an array element, found " + found());
@@ -319,6 +365,26 @@ class Parser {
     return true;
   }
 
+  /// A text value or key. Plain ASCII texts (nearly all of a scene) are views into the
+  /// source; others are decoded into the document.
+  bool text(std::string_view& out) {
+    size_t end = pos_ + 1;
+    while (end < text_.size()) {
+      if (!kPlainText[static_cast<unsigned char>(text_[end])]) break;
+      ++end;
+    }
+    if (end < text_.size() && text_[end] == '"') {
+      out = text_.substr(pos_ + 1, end - pos_ - 1);
+      column_ += static_cast<int>(end + 1 - pos_);
+      pos_ = end + 1;
+      return true;
+    }
+    std::string decoded;
+    if (!string(decoded)) return false;
+    out = doc_.unescaped_.emplace_back(std::move(decoded));
+    return true;
+  }
+
   bool string(std::string& out) {
     Position start = here();
     advance();  // opening quote
@@ -387,8 +453,15 @@ class Parser {
         if (!utf8(out)) return false;
         continue;
       }
-      out += static_cast<char>(c);
-      advance();
+      // A run of plain characters is copied at once.
+      size_t end = pos_ + 1;
+      while (end < text_.size()) {
+        if (!kPlainText[static_cast<unsigned char>(text_[end])]) break;
+        ++end;
+      }
+      out.append(text_.data() + pos_, end - pos_);
+      column_ += static_cast<int>(end - pos_);
+      pos_ = end;
     }
   }
 
@@ -447,20 +520,25 @@ class Parser {
     return true;
   }
 
+  Document& doc_;
   std::string_view text_;
   ParseError& error_;
   int maxDepth_;
+  // Deques: growing them for a deeper level leaves the vectors of outer levels in place.
+  std::deque<std::vector<Member>> memberStacks_;
+  std::deque<std::vector<Value>> itemStacks_;
   size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;
 };
 
-}  // namespace
-
-bool parse(std::string_view text, Value& out, ParseError& error, int maxDepth) {
-  out = Value{};
-  Parser parser(text, error, maxDepth);
-  return parser.document(out);
+bool parse(std::string_view text, Document& out, ParseError& error, int maxDepth) {
+  out.unescaped_.clear();
+  out.arena_.release();
+  out.root_ = Value{};
+  out.source_.assign(text);
+  Parser parser(out, error, maxDepth);
+  return parser.document(out.root_);
 }
 
 }  // namespace engine::json

@@ -2,12 +2,17 @@
 // A JSON reader that keeps the line and column of every value and every object key, so that
 // scene data can be checked with errors that point at the exact spot in the file. Strict
 // JSON (RFC 8259): no comments, no trailing commas, duplicate keys are an error.
+//
+// Values are plain views into their Document (texts into its copy of the source, lists into
+// its arena), so a large scene parses with few allocations and nothing to free one by one.
+// A Value is valid as long as the Document it came from.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory_resource>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace engine::json {
 
@@ -17,21 +22,34 @@ struct Position {
   int column = 1;
 };
 
-enum class Type { Null, Bool, Int, Float, String, Array, Object };
+enum class Type : uint8_t { Null, Bool, Int, Float, String, Array, Object };
+
+/// The elements of an array or the members of an object.
+template <class T>
+struct List {
+  const T* first = nullptr;
+  size_t count = 0;
+  const T* begin() const { return first; }
+  const T* end() const { return first + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const T& operator[](size_t i) const { return first[i]; }
+};
 
 struct Member;
 
 struct Value {
   Type type = Type::Null;
-  Position at;
   bool boolean = false;
+  Position at;
   /// Type::Int: a whole number without fraction or exponent that fits 64 bits.
   int64_t integer = 0;
   /// Type::Float, and Type::Int as a double.
   double number = 0;
-  std::string text;
-  std::vector<Value> items;
-  std::vector<Member> members;
+  /// Type::String, escapes resolved.
+  std::string_view text;
+  List<Value> items;
+  List<Member> members;
 
   bool isNull() const { return type == Type::Null; }
   bool isNumber() const { return type == Type::Int || type == Type::Float; }
@@ -41,9 +59,27 @@ struct Value {
 };
 
 struct Member {
-  std::string key;
+  std::string_view key;
   Position keyAt;
   Value value;
+};
+
+/// A parsed document: owns everything its values view.
+class Document {
+ public:
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  const Value& root() const { return root_; }
+
+ private:
+  friend class Parser;
+  friend bool parse(std::string_view, Document&, struct ParseError&, int);
+  std::string source_;
+  std::deque<std::string> unescaped_;  // texts with escapes; a deque keeps them in place
+  std::pmr::monotonic_buffer_resource arena_;
+  Value root_;
 };
 
 /// "null", "boolean", "integer", "number", "text", "array", "object".
@@ -56,8 +92,9 @@ struct ParseError {
   std::string message;
 };
 
-/// Parses a whole document. On failure returns false and fills `error`. Nesting deeper than
-/// `maxDepth` is an error, so hostile input cannot exhaust the stack.
-bool parse(std::string_view text, Value& out, ParseError& error, int maxDepth = 128);
+/// Parses a whole document (into a fresh `out`). On failure returns false and fills
+/// `error`. Nesting deeper than `maxDepth` is an error, so hostile input cannot exhaust the
+/// stack.
+bool parse(std::string_view text, Document& out, ParseError& error, int maxDepth = 128);
 
 }  // namespace engine::json

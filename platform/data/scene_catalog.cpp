@@ -31,12 +31,13 @@ bool readBuildList(const fs::path& root, std::vector<std::string>& order,
   }
   std::ostringstream buf;
   buf << in.rdbuf();
-  json::Value doc;
+  json::Document document;
   json::ParseError pe;
-  if (!json::parse(buf.str(), doc, pe)) {
+  if (!json::parse(buf.str(), document, pe)) {
     error = at(shown, pe.at) + "invalid JSON: " + pe.message;
     return false;
   }
+  const json::Value& doc = document.root();
   if (doc.type != json::Type::Object) {
     error = at(shown, doc.at) + "the build list is an object {\"scenes\": [...]}, not " +
             json::describe(doc);
@@ -44,7 +45,8 @@ bool readBuildList(const fs::path& root, std::vector<std::string>& order,
   }
   for (const json::Member& m : doc.members)
     if (m.key != "scenes") {
-      error = at(shown, m.keyAt) + "unknown key \"" + m.key + "\" (the build list has \"scenes\")";
+      error = at(shown, m.keyAt) + "unknown key \"" + std::string(m.key) +
+              "\" (the build list has \"scenes\")";
       return false;
     }
   const json::Value* scenes = doc.find("scenes");
@@ -58,16 +60,17 @@ bool readBuildList(const fs::path& root, std::vector<std::string>& order,
       error = at(shown, v.at) + "a scene name must be a text, not " + json::describe(v);
       return false;
     }
-    if (!isSafeDataName(v.text, false)) {
-      error = at(shown, v.at) + "\"" + v.text +
+    const std::string name(v.text);
+    if (!isSafeDataName(name, false)) {
+      error = at(shown, v.at) + "\"" + name +
               "\" is not a scene name (no '/', '\\', \"..\" or control characters)";
       return false;
     }
-    if (!seen.insert(v.text).second) {
-      error = at(shown, v.at) + "scene \"" + v.text + "\" is listed twice";
+    if (!seen.insert(name).second) {
+      error = at(shown, v.at) + "scene \"" + name + "\" is listed twice";
       return false;
     }
-    order.push_back(v.text);
+    order.push_back(name);
     positions.push_back(v.at);
   }
   return true;

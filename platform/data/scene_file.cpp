@@ -10,7 +10,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -88,7 +87,8 @@ std::string displayName(const fs::path& file, const fs::path& root) {
 struct Doc {
   std::string display;
   int order = 0;  // for sorting error lines: the scene first, prefabs as they were read
-  json::Value root;
+  json::Document json;
+  const json::Value& root() const { return json.root(); }
 };
 
 struct Scope {
@@ -143,18 +143,61 @@ struct Node {
   std::vector<CompDef> components;
 };
 
-struct ChildKey {
-  int parent;
-  std::string_view name;
-  friend bool operator==(const ChildKey&, const ChildKey&) = default;
-};
-struct ChildKeyHash {
-  size_t operator()(const ChildKey& k) const {
-    return std::hash<std::string_view>{}(k.name) ^
-           (static_cast<size_t>(k.parent) * 0x9E3779B97F4A7C15ull);
-  }
-};
 constexpr int kAmbiguous = -2;
+
+/// Every object's children by name, for resolving paths: one open-addressing table over all
+/// objects, keyed by (parent, name), built once the whole tree is known.
+class ChildTable {
+ public:
+  void build(const std::vector<Node>& nodes) {
+    size_t capacity = 16;
+    while (capacity < nodes.size() * 2)
+      capacity <<= 1;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (size_t n = 0; n < nodes.size(); ++n)
+      insert(nodes[n].parent, nodes[n].name, static_cast<int>(n));
+  }
+  /// The child of `parent` (-1: the top level) named `name`: its node, -1 when there is none,
+  /// kAmbiguous when there are several.
+  int find(int parent, std::string_view name) const {
+    if (slots_.empty()) return -1;
+    for (size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.node == -1) return -1;
+      if (s.parent == parent && s.name == name) return s.node;
+    }
+  }
+  void clear() { slots_.clear(); }
+
+ private:
+  struct Slot {
+    int parent = 0;
+    int node = -1;  // -1: empty
+    std::string_view name;
+  };
+  static size_t hash(int parent, std::string_view name) {
+    uint64_t h = 14695981039346656037ull ^ static_cast<uint64_t>(static_cast<uint32_t>(parent));
+    for (unsigned char c : name)
+      h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  void insert(int parent, std::string_view name, int node) {
+    for (size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.node == -1) {
+        s = {parent, node, name};
+        return;
+      }
+      if (s.parent == parent && s.name == name) {
+        s.node = kAmbiguous;
+        return;
+      }
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
 
 const char* const kObjectKeys = "name, tag, active, position, rotation, components, children";
 const char* const kInstanceKeys =
@@ -170,9 +213,9 @@ class Loader {
     const Doc& d = *doc;
     docs_.push_back(std::move(doc));
     int scope = addScope(&d, false);
-    const json::Value& root = d.root;
+    const json::Value& root = d.root();
     if (root.type != json::Type::Object) {
-      error(d, root.at, "",
+      error(d, root.at, Where::nowhere(),
             "a scene file holds an object {\"objects\": [...]}, not " +
                 std::string(json::describe(root)));
       return;
@@ -182,14 +225,17 @@ class Loader {
       if (m.key == "objects")
         objects = &m.value;
       else
-        error(d, m.keyAt, "", "unknown key \"" + m.key + "\" (a scene file has \"objects\")");
+        error(d, m.keyAt, Where::nowhere(),
+              "unknown key \"" + std::string(m.key) + "\" (a scene file has \"objects\")");
     }
     if (!objects) {
-      error(d, root.at, "", "a scene file needs \"objects\", the list of its top-level objects");
+      error(d, root.at, Where::nowhere(),
+            "a scene file needs \"objects\", the list of its top-level objects");
       return;
     }
     if (objects->type != json::Type::Array) {
-      error(d, objects->at, "", "\"objects\" must be an array, not " + json::describe(*objects));
+      error(d, objects->at, Where::nowhere(),
+            "\"objects\" must be an array, not " + json::describe(*objects));
       return;
     }
     for (const json::Value& o : objects->items)
@@ -203,7 +249,7 @@ class Loader {
     prefabDocs_[prefabName] = &d;
     prefabStack_.push_back(prefabName);
     int scope = addScope(&d, true);
-    readObject(d.root, -1, scope);
+    readObject(d.root(), -1, scope);
     prefabStack_.pop_back();
   }
 
@@ -213,6 +259,7 @@ class Loader {
     buildChildIndex();
     for (size_t n = 0; n < nodes_.size(); ++n) {
       for (CompDef& c : nodes_[n].components) {
+        c.planned.reserve(c.fields.size());
         for (const FieldDef& f : c.fields) {
           Ctx ctx{f.scope, static_cast<int>(n), c.kind, f.info};
           Plan plan;
@@ -238,15 +285,17 @@ class Loader {
   bool failed() const { return !errors_.empty(); }
 
   std::unique_ptr<Scene> build(std::string name, int buildIndex) {
+    children_.clear();  // it views the names that move into the objects below
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
     objects_.assign(nodes_.size(), nullptr);
-    made_.assign(nodes_.size(), {});
+    made_.clear();
+    firstMade_.assign(nodes_.size(), 0);
     std::vector<std::unique_ptr<GameObject>> tops;
     for (int r : roots_)
       tops.push_back(make(r));
     for (size_t n = 0; n < nodes_.size(); ++n) {
       for (size_t ci = 0; ci < nodes_[n].components.size(); ++ci) {
-        Component& c = *made_[n][ci];
+        Component& c = *made_[firstMade_[n] + ci];
         for (auto& [info, plan] : nodes_[n].components[ci].planned)
           info->assign(c, materialize(plan));
       }
@@ -274,21 +323,73 @@ class Loader {
 
   // ---- errors and paths
 
-  void error(const Doc& doc, json::Position at, const std::string& where, const std::string& what) {
+  /// What an error line names before its message: an object, a component, a field. Kept as
+  /// indices and only spelled out when there is an error, since most loads have none.
+  struct Where {
+    int node = -1;
+    int scope = 0;
+    const ComponentKind* kind = nullptr;
+    std::string_view field;
+    // An object not made yet: its parent (-1 for the top level) and name.
+    int parent = -1;
+    bool pending = false;
+    std::string_view pendingName;
+
+    static Where nowhere() { return {}; }
+    static Where object(int node, int scope) {
+      Where w;
+      w.node = node;
+      w.scope = scope;
+      return w;
+    }
+    static Where component(int node, int scope, const ComponentKind* kind) {
+      Where w = object(node, scope);
+      w.kind = kind;
+      return w;
+    }
+    static Where child(int parent, int scope, std::string_view name) {
+      Where w;
+      w.scope = scope;
+      w.parent = parent;
+      w.pending = true;
+      w.pendingName = name;
+      return w;
+    }
+    /// The parent object, for a problem with one of its entries.
+    static Where parentOf(int parent, int scope) {
+      return parent >= 0 ? object(parent, scope) : nowhere();
+    }
+    Where withField(std::string_view key) const {
+      Where w = *this;
+      w.field = key;
+      return w;
+    }
+  };
+
+  std::string text(const Where& w) const {
+    std::string out;
+    if (w.pending)
+      out = (w.parent >= 0 ? pathIn(w.parent, w.scope) : std::string()) + "/" +
+            std::string(w.pendingName);
+    else if (w.node >= 0)
+      out = pathIn(w.node, w.scope);
+    if (w.kind) out += "#" + w.kind->name;
+    if (!w.field.empty()) out += " field " + std::string(w.field);
+    return out;
+  }
+
+  void error(const Doc& doc, json::Position at, const Where& where, const std::string& what) {
     std::string text =
         doc.display + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": ";
-    if (!where.empty()) text += where + ": ";
+    std::string place = this->text(where);
+    if (!place.empty()) text += place + ": ";
     text += what;
     errors_.push_back({doc.order, at, std::move(text)});
   }
 
   void fieldError(const Ctx& ctx, json::Position at, const std::string& what) {
     error(*scopes_[ctx.scope].doc, at,
-          componentWhere(ctx.node, ctx.scope, ctx.kind) + " field " + ctx.field->key, what);
-  }
-
-  std::string componentWhere(int node, int scope, const ComponentKind* kind) const {
-    return pathIn(node, scope) + "#" + kind->name;
+          Where::component(ctx.node, ctx.scope, ctx.kind).withField(ctx.field->key), what);
   }
 
   /// The path of a node as the file of `scope` writes it.
@@ -321,7 +422,7 @@ class Loader {
   int newNode(int parent, int scope) {
     if (nodes_.size() >= kMaxObjects) {
       if (!stopped_)
-        error(*scopes_[scope].doc, {}, "",
+        error(*scopes_[scope].doc, {}, Where::nowhere(),
               "more than " + std::to_string(kMaxObjects) + " objects; stopping");
       stopped_ = true;
       return kStop;
@@ -341,7 +442,7 @@ class Loader {
     return index;
   }
 
-  bool checkName(const json::Value& v, const Doc& doc, const std::string& where, std::string& out) {
+  bool checkName(const json::Value& v, const Doc& doc, const Where& where, std::string& out) {
     if (v.type != json::Type::String) {
       error(doc, v.at, where, "\"name\" must be a text, not " + json::describe(v));
       return false;
@@ -352,7 +453,7 @@ class Loader {
     }
     if (v.text.find_first_of("/#") != std::string::npos) {
       error(doc, v.at, where,
-            "object name \"" + v.text +
+            "object name \"" + std::string(v.text) +
                 "\" may not contain '/' or '#' (they separate paths and kinds)");
       return false;
     }
@@ -374,7 +475,7 @@ class Loader {
 
   /// Reads active, tag, position, rotation of an object, an instance or an override.
   /// Returns false when the key is none of them.
-  bool readPlacement(const json::Member& m, Node& node, const Doc& doc, const std::string& where) {
+  bool readPlacement(const json::Member& m, Node& node, const Doc& doc, const Where& where) {
     const json::Value& v = m.value;
     if (m.key == "active") {
       if (v.type == json::Type::Bool)
@@ -388,16 +489,13 @@ class Loader {
         error(doc, v.at, where, "\"tag\" must be a text, not " + json::describe(v));
     } else if (m.key == "position" || m.key == "rotation") {
       if (!readVec3(v, m.key == "position" ? node.position : node.rotation))
-        error(doc, v.at, where,
-              "\"" + m.key + "\" must be a vector [x, y, z], not " + json::describe(v));
+        error(
+            doc, v.at, where,
+            "\"" + std::string(m.key) + "\" must be a vector [x, y, z], not " + json::describe(v));
     } else {
       return false;
     }
     return true;
-  }
-
-  std::string childWhere(int parent, int scope, const std::string& name) const {
-    return (parent >= 0 ? pathIn(parent, scope) : std::string()) + "/" + name;
   }
 
   /// Reads an object (or a prefab instance) under `parent`; returns its node, -1 when it
@@ -405,7 +503,7 @@ class Loader {
   int readObject(const json::Value& v, int parent, int scope) {
     const Doc& doc = *scopes_[scope].doc;
     if (v.type != json::Type::Object) {
-      error(doc, v.at, parent >= 0 ? pathIn(parent, scope) : "",
+      error(doc, v.at, Where::parentOf(parent, scope),
             "expected an object {\"name\": ...}, not " + json::describe(v));
       return -1;
     }
@@ -413,9 +511,8 @@ class Loader {
 
     const json::Value* nameValue = v.find("name");
     std::string name;
-    std::string where = childWhere(
-        parent, scope,
-        nameValue && nameValue->type == json::Type::String ? nameValue->text : std::string("?"));
+    Where where = Where::child(
+        parent, scope, nameValue && nameValue->type == json::Type::String ? nameValue->text : "?");
     if (!nameValue)
       error(doc, v.at, where, "an object needs a \"name\"");
     else
@@ -425,9 +522,9 @@ class Loader {
 
     int self = newNode(parent, scope);
     if (self == kStop) return kStop;
-    nodes_[self].name = name;
-    if (scopes_[scope].rootNode == self) scopes_[scope].rootName = name;
-    where = pathIn(self, scope);
+    nodes_[self].name = std::move(name);
+    if (scopes_[scope].rootNode == self) scopes_[scope].rootName = nodes_[self].name;
+    where = Where::object(self, scope);
 
     const json::Value* children = nullptr;
     for (const json::Member& m : v.members) {
@@ -442,7 +539,7 @@ class Loader {
               "\"overrides\" belong to a prefab instance (an object with \"prefab\")");
       } else {
         error(doc, m.keyAt, where,
-              "unknown key \"" + m.key + "\" (an object has " + kObjectKeys + ")");
+              "unknown key \"" + std::string(m.key) + "\" (an object has " + kObjectKeys + ")");
       }
     }
     if (children && readChildren(*children, self, scope) == kStop) return kStop;
@@ -451,7 +548,7 @@ class Loader {
 
   int readChildren(const json::Value& v, int parent, int scope) {
     if (v.type != json::Type::Array) {
-      error(*scopes_[scope].doc, v.at, pathIn(parent, scope),
+      error(*scopes_[scope].doc, v.at, Where::object(parent, scope),
             "\"children\" must be an array of objects, not " + json::describe(v));
       return 0;
     }
@@ -462,11 +559,12 @@ class Loader {
 
   void readComponents(const json::Value& v, int node, int scope) {
     const Doc& doc = *scopes_[scope].doc;
-    std::string where = pathIn(node, scope);
+    Where where = Where::object(node, scope);
     if (v.type != json::Type::Array) {
       error(doc, v.at, where, "\"components\" must be an array, not " + json::describe(v));
       return;
     }
+    nodes_[node].components.reserve(nodes_[node].components.size() + v.items.size());
     for (const json::Value& c : v.items) {
       if (c.type != json::Type::Object) {
         error(doc, c.at, where, "expected a component {\"kind\": ...}, not " + json::describe(c));
@@ -484,12 +582,13 @@ class Loader {
       }
       const ComponentKind* kind = Registry::global().find(kindValue->text);
       if (!kind) {
-        error(doc, kindValue->at, where, "unknown component kind \"" + kindValue->text + "\"");
+        error(doc, kindValue->at, where,
+              "unknown component kind \"" + std::string(kindValue->text) + "\"");
         continue;
       }
       CompDef def;
       def.kind = kind;
-      std::string compWhere = where + "#" + kind->name;
+      Where compWhere = Where::component(node, scope, kind);
       for (const json::Member& m : c.members) {
         if (m.key == "kind") continue;
         if (m.key == "enabled") {
@@ -501,8 +600,9 @@ class Loader {
         } else if (m.key == "fields") {
           readFields(m.value, *kind, scope, compWhere, def.fields);
         } else {
-          error(doc, m.keyAt, compWhere,
-                "unknown key \"" + m.key + "\" (a component has kind, enabled, fields)");
+          error(
+              doc, m.keyAt, compWhere,
+              "unknown key \"" + std::string(m.key) + "\" (a component has kind, enabled, fields)");
         }
       }
       nodes_[node].components.push_back(std::move(def));
@@ -510,19 +610,20 @@ class Loader {
   }
 
   /// Adds (or replaces) the fields of an object `{KEY: VALUE}` to `fields`.
-  void readFields(const json::Value& v, const ComponentKind& kind, int scope,
-                  const std::string& where, std::vector<FieldDef>& fields) {
+  void readFields(const json::Value& v, const ComponentKind& kind, int scope, const Where& where,
+                  std::vector<FieldDef>& fields) {
     const Doc& doc = *scopes_[scope].doc;
     if (v.type != json::Type::Object) {
       error(doc, v.at, where,
             "\"fields\" must be an object {KEY: VALUE}, not " + json::describe(v));
       return;
     }
+    fields.reserve(fields.size() + v.members.size());
     for (const json::Member& m : v.members) {
       const FieldInfo* info = kind.field(m.key);
       if (!info) {
-        error(doc, m.keyAt, where + " field " + m.key,
-              kind.name + " has no field \"" + m.key + "\"");
+        error(doc, m.keyAt, where.withField(m.key),
+              kind.name + " has no field \"" + std::string(m.key) + "\"");
         continue;
       }
       auto same = std::find_if(fields.begin(), fields.end(),
@@ -563,14 +664,14 @@ class Loader {
     doc->order = static_cast<int>(docs_.size());
     std::string text, readWhy;
     if (!readFile(file, text, readWhy)) {
-      error(*doc, {}, "", readWhy);
+      error(*doc, {}, Where::nowhere(), readWhy);
       why = "prefab \"" + name + "\" could not be read";
       docs_.push_back(std::move(doc));
       return nullptr;
     }
     json::ParseError pe;
-    if (!json::parse(text, doc->root, pe)) {
-      error(*doc, pe.at, "", "invalid JSON: " + pe.message);
+    if (!json::parse(text, doc->json, pe)) {
+      error(*doc, pe.at, Where::nowhere(), "invalid JSON: " + pe.message);
       why = "prefab \"" + name + "\" is not valid JSON";
       docs_.push_back(std::move(doc));
       return nullptr;
@@ -619,18 +720,19 @@ class Loader {
     const Doc& doc = *scopes_[scope].doc;
     const json::Value& prefabValue = *v.find("prefab");
     const json::Value* nameValue = v.find("name");
-    std::string shownName = nameValue && nameValue->type == json::Type::String
-                                ? nameValue->text
-                                : (prefabValue.type == json::Type::String ? prefabValue.text : "?");
-    std::string where = childWhere(parent, scope, shownName);
+    std::string_view shownName =
+        nameValue && nameValue->type == json::Type::String
+            ? nameValue->text
+            : (prefabValue.type == json::Type::String ? prefabValue.text : "?");
+    Where where = Where::child(parent, scope, shownName);
     if (prefabValue.type != json::Type::String) {
       error(doc, prefabValue.at, where,
             "\"prefab\" must be a text, not " + json::describe(prefabValue));
       return -1;
     }
-    const std::string& prefab = prefabValue.text;
+    const std::string prefab(prefabValue.text);
     if (!isSafeDataName(prefab, true)) {
-      error(doc, prefabValue.at, parent >= 0 ? pathIn(parent, scope) : std::string(),
+      error(doc, prefabValue.at, Where::parentOf(parent, scope),
             "\"" + prefab +
                 "\" is not a prefab name (a name or folder/name, without \"..\" or '\\')");
       return -1;
@@ -652,7 +754,7 @@ class Loader {
 
     prefabStack_.push_back(prefab);
     int inner = addScope(pdoc, true);
-    int self = readObject(pdoc->root, parent, inner);
+    int self = readObject(pdoc->root(), parent, inner);
     prefabStack_.pop_back();
     if (self == kStop) return kStop;
     if (self < 0) return -1;
@@ -669,7 +771,7 @@ class Loader {
       s.pendingRoot = false;
       s.rootName = nodes_[self].name;
     }
-    where = pathIn(self, scope);
+    where = Where::object(self, scope);
     for (const json::Member& m : v.members) {
       if (m.key == "prefab" || m.key == "name") continue;
       if (readPlacement(m, nodes_[self], doc, where)) continue;
@@ -683,7 +785,8 @@ class Loader {
               "{\"components\": ...})");
       else
         error(doc, m.keyAt, where,
-              "unknown key \"" + m.key + "\" (a prefab instance has " + kInstanceKeys + ")");
+              "unknown key \"" + std::string(m.key) + "\" (a prefab instance has " + kInstanceKeys +
+                  ")");
     }
     if (overrides && readOverrides(*overrides, self, scope) == kStop) return kStop;
     if (children && readChildren(*children, self, scope) == kStop) return kStop;
@@ -692,7 +795,7 @@ class Loader {
 
   int readOverrides(const json::Value& v, int instance, int scope) {
     const Doc& doc = *scopes_[scope].doc;
-    std::string where = pathIn(instance, scope);
+    Where where = Where::object(instance, scope);
     if (v.type != json::Type::Object) {
       error(doc, v.at, where,
             "\"overrides\" must be an object {PATH: CHANGES}, not " + json::describe(v));
@@ -705,7 +808,7 @@ class Loader {
         error(doc, m.keyAt, where, "override: " + why);
         continue;
       }
-      std::string targetWhere = pathIn(target, scope);
+      Where targetWhere = Where::object(target, scope);
       if (m.value.type != json::Type::Object) {
         error(doc, m.value.at, targetWhere,
               "an override must be an object {\"active\": ...}, not " + json::describe(m.value));
@@ -719,8 +822,9 @@ class Loader {
         else if (o.key == "children")
           children = &o.value;
         else
-          error(doc, o.keyAt, targetWhere,
-                "unknown key \"" + o.key + "\" (an override has " + kOverrideKeys + ")");
+          error(
+              doc, o.keyAt, targetWhere,
+              "unknown key \"" + std::string(o.key) + "\" (an override has " + kOverrideKeys + ")");
       }
       if (children && readChildren(*children, target, scope) == kStop) return kStop;
     }
@@ -729,7 +833,7 @@ class Loader {
 
   void overrideComponents(const json::Value& v, int node, int scope) {
     const Doc& doc = *scopes_[scope].doc;
-    std::string where = pathIn(node, scope);
+    Where where = Where::object(node, scope);
     if (v.type != json::Type::Object) {
       error(doc, v.at, where,
             "override \"components\" must be an object {KIND: {FIELD: VALUE}}, not " +
@@ -739,7 +843,7 @@ class Loader {
     for (const json::Member& m : v.members) {
       const ComponentKind* kind = Registry::global().find(m.key);
       if (!kind) {
-        error(doc, m.keyAt, where, "unknown component kind \"" + m.key + "\"");
+        error(doc, m.keyAt, where, "unknown component kind \"" + std::string(m.key) + "\"");
         continue;
       }
       auto& comps = nodes_[node].components;
@@ -749,20 +853,13 @@ class Loader {
         error(doc, m.keyAt, where, "the object has no " + kind->name + " component to override");
         continue;
       }
-      readFields(m.value, *kind, scope, where + "#" + kind->name, it->fields);
+      readFields(m.value, *kind, scope, Where::component(node, scope, kind), it->fields);
     }
   }
 
   // ---- checking values
 
-  void buildChildIndex() {
-    childIndex_.reserve(nodes_.size());
-    for (size_t n = 0; n < nodes_.size(); ++n) {
-      ChildKey key{nodes_[n].parent, nodes_[n].name};
-      auto [it, inserted] = childIndex_.emplace(key, static_cast<int>(n));
-      if (!inserted) it->second = kAmbiguous;
-    }
-  }
+  void buildChildIndex() { children_.build(nodes_); }
 
   /// Resolves an absolute path as the file of `scope` writes it; -1 with `why` set.
   int resolvePath(std::string_view path, int scope, std::string& why) const {
@@ -792,8 +889,8 @@ class Loader {
         }
         at = s.rootNode;
       } else {
-        auto it = childIndex_.find(ChildKey{at, part});
-        if (it == childIndex_.end()) {
+        int found = children_.find(at, part);
+        if (found == -1) {
           why = "\"" + std::string(path) + "\" names no object (" +
                 (at < 0 ? std::string("the scene has no top-level object \"") + std::string(part) +
                               "\""
@@ -801,7 +898,7 @@ class Loader {
                 ")";
           return -1;
         }
-        if (it->second == kAmbiguous) {
+        if (found == kAmbiguous) {
           why =
               "\"" + std::string(path) + "\" names more than one object (" +
               (at < 0 ? std::string("several top-level objects are named \"")
@@ -809,7 +906,7 @@ class Loader {
               std::string(part) + "\")";
           return -1;
         }
-        at = it->second;
+        at = found;
       }
       first = false;
       if (slash == path.npos) return at;
@@ -818,24 +915,25 @@ class Loader {
   }
 
   /// Resolves "/Path#Kind" to a node and the index of its first component of that kind.
-  bool resolveComponent(const std::string& text, int scope, int& node, int& comp,
+  bool resolveComponent(std::string_view view, int scope, int& node, int& comp,
                         const ComponentKind*& kind, std::string& why) const {
-    size_t hash = text.find('#');
+    size_t hash = view.find('#');
+    auto text = [&] { return std::string(view); };
     if (hash == std::string::npos) {
-      why = "\"" + text + "\" names no component (write \"/Path#Kind\")";
+      why = "\"" + text() + "\" names no component (write \"/Path#Kind\")";
       return false;
     }
-    std::string kindName = text.substr(hash + 1);
+    std::string_view kindName = view.substr(hash + 1);
     if (kindName.empty() || kindName.find('#') != std::string::npos) {
-      why = "\"" + text + "\" is not a component path (write \"/Path#Kind\")";
+      why = "\"" + text() + "\" is not a component path (write \"/Path#Kind\")";
       return false;
     }
     kind = Registry::global().find(kindName);
     if (!kind) {
-      why = "unknown component kind \"" + kindName + "\" in \"" + text + "\"";
+      why = "unknown component kind \"" + std::string(kindName) + "\" in \"" + text() + "\"";
       return false;
     }
-    node = resolvePath(std::string_view(text).substr(0, hash), scope, why);
+    node = resolvePath(view.substr(0, hash), scope, why);
     if (node < 0) return false;
     const auto& comps = nodes_[node].components;
     for (size_t i = 0; i < comps.size(); ++i)
@@ -843,7 +941,7 @@ class Loader {
         comp = static_cast<int>(i);
         return true;
       }
-    why = text.substr(0, hash) + " has no " + kindName + " component";
+    why = std::string(view.substr(0, hash)) + " has no " + std::string(kindName) + " component";
     return false;
   }
 
@@ -909,7 +1007,8 @@ class Loader {
         if (v.type != json::Type::String) return wrong();
         if (v.text.find('#') != std::string::npos) {
           fieldError(ctx, v.at,
-                     "\"" + v.text + "\" is a component path; the field takes an object path");
+                     "\"" + std::string(v.text) +
+                         "\" is a component path; the field takes an object path");
           return false;
         }
         std::string why;
@@ -933,8 +1032,8 @@ class Loader {
         }
         if (!type.accepts || !type.accepts(kind->prototype())) {
           fieldError(ctx, v.at,
-                     "\"" + v.text + "\" is a " + kind->name + " component; the field takes a " +
-                         type.describe());
+                     "\"" + std::string(v.text) + "\" is a " + kind->name +
+                         " component; the field takes a " + type.describe());
           return false;
         }
         out.kind = Plan::Kind::Component;
@@ -953,7 +1052,7 @@ class Loader {
   }
 
   bool checkAsset(const json::Value& v, AssetKind kind, const Ctx& ctx, Plan& out) {
-    const std::string& p = v.text;
+    const std::string p(v.text);
     auto bad = [&](const std::string& why) {
       fieldError(ctx, v.at, why);
       return false;
@@ -1009,8 +1108,9 @@ class Loader {
       else if (m.key == "argument")
         argument = &m.value;
       else {
-        fieldError(ctx, m.keyAt,
-                   "unknown key \"" + m.key + "\" (a call has target, operation, argument)");
+        fieldError(
+            ctx, m.keyAt,
+            "unknown key \"" + std::string(m.key) + "\" (a call has target, operation, argument)");
         ok = false;
       }
     }
@@ -1040,7 +1140,7 @@ class Loader {
       for (const OperationInfo& o : kind->operations)
         known += (known.empty() ? "" : ", ") + o.name;
       fieldError(ctx, operation->at,
-                 kind->name + " has no operation \"" + operation->text + "\"" +
+                 kind->name + " has no operation \"" + std::string(operation->text) + "\"" +
                      (known.empty() ? std::string(" (it has none)") : " (it has " + known + ")"));
       return false;
     }
@@ -1094,24 +1194,30 @@ class Loader {
 
   // ---- building
 
+  // The last use of the plan: names and tags move into the objects.
   std::unique_ptr<GameObject> make(int n) {
-    const Node& node = nodes_[n];
+    Node& node = nodes_[n];
     auto object =
-        std::make_unique<GameObject>(ObjectDef{.name = node.name,
-                                               .tag = node.tag,
+        std::make_unique<GameObject>(ObjectDef{.name = std::move(node.name),
+                                               .tag = std::move(node.tag),
                                                .active = node.active,
                                                .position = node.position,
                                                .rotation = Quat::fromEuler(node.rotation)});
     objects_[n] = object.get();
+    firstMade_[n] = made_.size();
     for (const CompDef& c : node.components) {
       std::unique_ptr<Component> made = c.kind->create();
       made->setEnabled(c.enabled);
-      made_[n].push_back(made.get());
+      made_.push_back(made.get());
       object->attachComponent(std::move(made));
     }
     for (int child : node.children)
       object->adoptChild(make(child));
     return object;
+  }
+
+  Component* madeAt(const Plan& p) const {
+    return made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.component)];
   }
 
   FieldValue materialize(const Plan& p) const {
@@ -1138,16 +1244,13 @@ class Loader {
         v.value = ObjectRef(objects_[static_cast<size_t>(p.node)]);
         break;
       case Plan::Kind::Component:
-        v.value =
-            Ref<Component>(made_[static_cast<size_t>(p.node)][static_cast<size_t>(p.component)]);
+        v.value = Ref<Component>(madeAt(p));
         break;
       case Plan::Kind::Asset:
         v.value = AssetValue{p.asset, p.text};
         break;
       case Plan::Kind::Call:
-        v.value = Call{
-            Ref<Component>(made_[static_cast<size_t>(p.node)][static_cast<size_t>(p.component)]),
-            p.text, p.argument};
+        v.value = Call{Ref<Component>(madeAt(p)), p.text, p.argument};
         break;
       case Plan::Kind::Array: {
         FieldArray items;
@@ -1168,12 +1271,13 @@ class Loader {
   std::vector<Scope> scopes_;
   std::vector<Node> nodes_;
   std::vector<int> roots_;
-  std::unordered_map<ChildKey, int, ChildKeyHash> childIndex_;
+  ChildTable children_;
   std::map<std::string, bool> assetSeen_;
   std::vector<Err> errors_;
   bool stopped_ = false;
   std::vector<GameObject*> objects_;
-  std::vector<std::vector<Component*>> made_;
+  std::vector<Component*> made_;   // every component made, node by node
+  std::vector<size_t> firstMade_;  // a node's first entry in made_
 };
 
 std::unique_ptr<Doc> parseDoc(std::string_view text, const std::string& display,
@@ -1181,7 +1285,7 @@ std::unique_ptr<Doc> parseDoc(std::string_view text, const std::string& display,
   auto doc = std::make_unique<Doc>();
   doc->display = display;
   json::ParseError pe;
-  if (!json::parse(text, doc->root, pe)) {
+  if (!json::parse(text, doc->json, pe)) {
     errors.push_back(display + ":" + std::to_string(pe.at.line) + ":" +
                      std::to_string(pe.at.column) + ": invalid JSON: " + pe.message);
     return nullptr;

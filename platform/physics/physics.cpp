@@ -23,6 +23,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/data/scene_file.h"
 #include "platform/render/mesh_data.h"
 
 namespace engine {
@@ -164,7 +165,13 @@ Collider::Outline MeshCollider::shapeOutline() const {
       std::filesystem::path root = hasOwner() && scene() && scene()->engine()
                                        ? scene()->engine()->environment().root
                                        : std::filesystem::path(".");
-      if (auto data = readMesh(root / "assets" / mesh.path, error)) {
+      // A scene names its mesh; it must not reach outside the game's assets.
+      std::optional<MeshData> data;
+      if (!isSafeDataName(mesh.path, true))
+        error = "a mesh is named by a path inside assets/ (no \"..\", no leading '/')";
+      else
+        data = readMesh(root / "assets" / mesh.path, error);
+      if (data) {
         meshPoints_ = std::move(data->positions);
       } else {
         meshFailed_ = true;
@@ -190,6 +197,52 @@ Collider::Outline MeshCollider::shapeOutline() const {
 // The world's bookkeeping
 
 namespace {
+
+enum class ShapeKind { Box, Circle, Mesh, Other };
+
+ShapeKind kindOf(const Collider& c) {
+  if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
+  if (dynamic_cast<const CircleCollider*>(&c)) return ShapeKind::Circle;
+  if (dynamic_cast<const MeshCollider*>(&c)) return ShapeKind::Mesh;
+  return ShapeKind::Other;
+}
+
+/// What a collider's fixtures were built from; a change means building them again.
+struct ShapeParams {
+  bool trigger = false;
+  Vec3 center{};
+  Vec3 size{};
+  float radius = 0;
+  uint64_t outline = 0;  // a hash of a mesh collider's outline and file
+  friend bool operator==(const ShapeParams&, const ShapeParams&) = default;
+};
+
+ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
+  ShapeParams p;
+  p.trigger = c.isTrigger;
+  p.center = c.center;
+  switch (kind) {
+    case ShapeKind::Box:
+      p.size = static_cast<const BoxCollider&>(c).size;
+      break;
+    case ShapeKind::Circle:
+      p.radius = static_cast<const CircleCollider&>(c).radius;
+      break;
+    case ShapeKind::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      uint64_t h = 1469598103934665603ull;
+      for (Vec3 v : m.outline)
+        h = mixVec(h, v);
+      h = mix(h, m.mesh.path.data(), m.mesh.path.size());
+      p.outline = h;
+      p.size = m.size;
+      break;
+    }
+    case ShapeKind::Other:
+      break;
+  }
+  return p;
+}
 
 struct BodyRec {
   RigidBody* rb = nullptr;
@@ -217,32 +270,18 @@ struct BodyRec {
 struct ColliderRec {
   Collider* collider = nullptr;
   uint64_t serial = 0;
-  BodyRec* host = nullptr;       // the body it moves with; nullptr for a static collider
-  b2Body* staticBody = nullptr;  // its own static body when it has no host
+  BodyRec* host = nullptr;  // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
   bool built = false;
-  uint64_t shapeKey = 0;
-  bool trigger = false;
+  ShapeKind kind = ShapeKind::Other;
+  ShapeParams shape;
   b2Transform local{};  // pose relative to the host body (or the static body's pose)
+  // The object's world placement when last looked at: a static collider whose object has not
+  // moved needs no more work that step.
+  Vec3 seenPosition{};
+  Quat seenRotation{};
   bool reportedBadShape = false;
 };
-
-uint64_t shapeKeyOf(const Collider& c) {
-  uint64_t h = 1469598103934665603ull;
-  h = mixVec(h, c.center);
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    h = mixVec(mix(h, "box", 3), box->size);
-  } else if (auto* circle = dynamic_cast<const CircleCollider*>(&c)) {
-    h = mixFloat(mix(h, "circle", 6), circle->radius);
-  } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
-    h = mix(h, "mesh", 4);
-    for (Vec3 p : m->outline)
-      h = mixVec(h, p);
-    h = mix(h, m->mesh.path.data(), m->mesh.path.size());
-    h = mixVec(h, m->size);
-  }
-  return h;
-}
 
 b2Transform transformOf(const GameObject& object) {
   Vec3 p = object.position();
@@ -287,9 +326,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<LivePair> live;          // by key
   std::map<PairKey, int> touching;     // solid fixture contacts per pair
   std::vector<ContactEvent> contacts;  // begun in this step
+  b2Body* ground = nullptr;
   bool stepping = false;
 
   explicit Impl(Engine& e) : engine(e) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground = world.CreateBody(&def);
     world.SetContactListener(this);
     world.SetContactFilter(this);
     world.SetAllowSleeping(false);
@@ -356,10 +399,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
     if (rec.host) rec.host->massDirty = true;
-    if (rec.staticBody) {
-      world.DestroyBody(rec.staticBody);
-      rec.staticBody = nullptr;
-    }
     rec.host = nullptr;
     rec.built = false;
   }
@@ -374,25 +413,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void buildFixtures(ColliderRec& rec, BodyRec* host, const b2Transform& local) {
     Collider& c = *rec.collider;
-    b2Body* body = host ? host->body : nullptr;
-    if (!body) {
-      b2BodyDef def;
-      def.type = b2_staticBody;
-      def.position = local.p;
-      def.angle = local.q.GetAngle();
-      rec.staticBody = world.CreateBody(&def);
-      body = rec.staticBody;
-    }
+    // Static shapes all sit on one ground body, placed in world coordinates: Box2D walks its
+    // bodies every step, and a level has far more volumes than moving things.
+    b2Body* body = host ? host->body : ground;
     rec.host = host;
     rec.local = local;
-    rec.trigger = c.isTrigger;
-    rec.shapeKey = shapeKeyOf(c);
+    rec.shape = paramsOf(c, rec.kind);
     rec.built = true;
-    const b2Transform shapeXf = host ? local : b2Transform(b2Vec2(0, 0), b2Rot(0));
+    const b2Transform& shapeXf = local;
 
     b2FixtureDef fd;
-    fd.isSensor = c.isTrigger;
-    fd.density = c.isTrigger ? 0.0f : 1.0f;
+    fd.isSensor = rec.shape.trigger;
+    fd.density = rec.shape.trigger ? 0.0f : 1.0f;
     fd.friction = 0.3f;
     fd.restitution = 0;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
@@ -475,7 +507,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // -- Before the step: transforms and fields into Box2D
 
-  void syncBodies(float dt) {
+  void syncBodies() {
     for (auto& recPtr : bodies) {
       BodyRec& rec = *recPtr;
       RigidBody& rb = *rec.rb;
@@ -497,7 +529,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         rec.lastRotation = rot;
       }
     }
-    (void)dt;
   }
 
   void syncColliders() {
@@ -505,17 +536,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       ColliderRec& rec = *recPtr;
       Collider& c = *rec.collider;
       if (!usable(&c)) continue;
-      BodyRec* host = hostFor(c.gameObject());
-      b2Transform placed = transformOf(c.gameObject());
+      GameObject& o = c.gameObject();
+      BodyRec* host = hostFor(o);
+      Vec3 pos = o.position();
+      Quat rot = o.rotation();
+      bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
+      if (sameShape && !host && pos == rec.seenPosition && rot == rec.seenRotation) continue;
+      rec.seenPosition = pos;
+      rec.seenRotation = rot;
+      b2Transform placed(toB2(pos), b2Rot(angleOfYaw(yawOf(rot))));
       b2Transform local = host ? b2MulT(host->body->GetTransform(), placed) : placed;
-      bool rebuild = !rec.built || rec.host != host || rec.trigger != c.isTrigger ||
-                     rec.shapeKey != shapeKeyOf(c) || (host && !nearlySame(rec.local, local));
-      if (rebuild) {
+      if (!sameShape || !nearlySame(rec.local, local)) {
         destroyFixtures(rec);
         buildFixtures(rec, host, local);
-      } else if (!host && !nearlySame(rec.local, local)) {
-        rec.staticBody->SetTransform(local.p, local.q.GetAngle());
-        rec.local = local;
       }
     }
     for (auto& recPtr : bodies)
@@ -612,7 +645,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         for (b2Fixture* g : query.found) {
           ColliderRec* other = recOf(g);
           if (!other || other == &self) continue;
-          if (!self.trigger && !other->trigger) continue;  // solids are Box2D's business
+          if (!self.shape.trigger && !other->shape.trigger)
+            continue;  // solids are Box2D's business
           if (samePart(self, *other) || !usable(other->collider)) continue;
           // Two colliders with bodies find each other twice; keep the finding of the
           // earlier-made one.
@@ -795,7 +829,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::fixedStep(float dt) {
   assert(dt > 0 && "physics step with time scale 0?");
   Impl& w = *impl_;
-  w.syncBodies(dt);
+  w.syncBodies();
   w.syncColliders();
   w.applyMoves(dt);
   w.stepping = true;
@@ -851,6 +885,10 @@ bool PhysicsWorld::overlaps(const Collider& a, const Collider& b) {
     for (auto& t : sb)
       if (b2TestOverlap(s.get(), 0, t.get(), 0, xa, xb)) return true;
   return false;
+}
+
+uint64_t PhysicsWorld::nextSerial() {
+  return ++impl_->nextSerial;
 }
 
 void PhysicsWorld::addBody(RigidBody& rb) {
@@ -913,6 +951,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
   rec->serial = c.serial_;
+  rec->kind = kindOf(c);
   c.record_ = rec.get();
   c.world_ = this;
   w.colliders.insert(Impl::findRec(w.colliders, rec->serial), std::move(rec));
@@ -1010,6 +1049,10 @@ void RigidBody::addTorque(float torque) {
   if (auto* b = static_cast<b2Body*>(body_)) b->ApplyTorque(-torque, true);
 }
 
+void RigidBody::onCreate() {
+  if (serial_ == 0) serial_ = engine().system<PhysicsWorld>().nextSerial();
+}
+
 void RigidBody::onEnable() {
   engine().system<PhysicsWorld>().addBody(*this);
 }
@@ -1028,6 +1071,10 @@ RigidBody* Collider::attachedRigidBody() const {
     for (auto& c : o->components())
       if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
   return nullptr;
+}
+
+void Collider::onCreate() {
+  if (serial_ == 0) serial_ = engine().system<PhysicsWorld>().nextSerial();
 }
 
 void Collider::onEnable() {

@@ -56,7 +56,8 @@ class RigidBody : public Component {
   /// Held still by physics (moved only by code) or not; may switch at any time.
   void setKinematic(bool kinematic);
   /// Moves the body to a world position in the next fixed step (as a kinematic move: the
-  /// body sweeps there and touches what is in between). Height is taken as given.
+  /// body sweeps there and touches what is in between). Height is taken as given. A move
+  /// too far to sweep in one step (about 2 units) is a placement.
   void movePosition(Vec3 world);
   /// Turns the body to a world rotation in the next fixed step (its yaw counts).
   void moveRotation(Quat world);
@@ -72,6 +73,7 @@ class RigidBody : public Component {
   /// Turns the body with a torque about the vertical axis (positive turns right).
   void addTorque(float torque);
 
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -98,6 +100,7 @@ class Collider : public Component {
   /// active object), or nullptr for a static collider.
   RigidBody* attachedRigidBody() const;
 
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -134,8 +137,8 @@ class CircleCollider : public Collider {
 
 /// A mesh seen from above: its convex outline on the ground plane. "outline" lists the
 /// outline's points (x, z in the object's frame; y ignored); when it is empty, the outline of
-/// "mesh" is used, and a box of "size" when neither is given (or the mesh can't be read,
-/// which is an error line naming the object and the file).
+/// "mesh" (an OBJ file under assets/) is used, and a box of "size" when neither is given (or the
+/// mesh can't be read, which is an error line naming the object and the file).
 class MeshCollider : public Collider {
  public:
   std::vector<Vec3> outline;
@@ -180,6 +183,8 @@ class PhysicsWorld : public EngineSystem {
   bool overlaps(const Collider& a, const Collider& b);
 
   // Bookkeeping called by the components.
+  /// Numbers a collider or body in order of creation, which orders the reports.
+  uint64_t nextSerial();
   void addBody(RigidBody& rb);
   void removeBody(RigidBody& rb);
   void addCollider(Collider& c);

@@ -135,6 +135,50 @@ TEST_F(BodiesTest, SwitchingToKinematicHoldsTheBodyAndBackLetsItRest) {
   EXPECT_GT(o.position().x, held.x);
 }
 
+TEST_F(BodiesTest, MassSetsHowHardAForcePushes) {
+  GameObject& light = object("Light");
+  RigidBody& a = body(light, false);
+  a.mass = 2;
+  GameObject& heavy = object("Heavy", {0, 0, 10});
+  RigidBody& b = body(heavy, false);
+  b.mass = 50;
+  b.linearDamping = 0;
+  start();
+  a.addForce({100, 0, 0});
+  b.addForce({100, 0, 0});
+  steps(1);
+  EXPECT_NEAR(a.velocity().x, 100.0f / 2 * kStep, 1e-4);
+  EXPECT_NEAR(b.velocity().x, 100.0f / 50 * kStep, 1e-4);
+}
+
+class PhysicsContactLog : public engine::Component {
+ public:
+  std::vector<engine::Collision> hits;
+  void onCollisionEnter(const engine::Collision& c) override { hits.push_back(c); }
+};
+RC_REGISTER_COMPONENT(PhysicsContactLog, [](auto&) {});
+
+TEST_F(BodiesTest, CollisionNamesTheOtherSideItsBodyThePointAndTheClosingSpeed) {
+  GameObject& wall = object("Wall", {2, 0, 0});
+  wall.addComponent<BoxCollider>();
+  auto& wallLog = wall.addComponent<PhysicsContactLog>();
+  GameObject& ball = object("Ball");
+  RigidBody& rb = body(ball, false);
+  auto& ballLog = ball.addComponent<PhysicsContactLog>();
+  start();
+  rb.setVelocity({40, 0, 0});
+  steps(3);
+  ASSERT_EQ(ballLog.hits.size(), 1u);
+  ASSERT_EQ(wallLog.hits.size(), 1u);
+  EXPECT_EQ(&ballLog.hits[0].gameObject(), &wall);
+  EXPECT_EQ(ballLog.hits[0].rigidBody, nullptr);
+  EXPECT_EQ(&wallLog.hits[0].gameObject(), &ball);
+  EXPECT_EQ(wallLog.hits[0].rigidBody, &rb);
+  EXPECT_NEAR(ballLog.hits[0].point.x, 1.5f, 0.05f);
+  EXPECT_NEAR(ballLog.hits[0].relativeVelocity.x, -40, 1e-3);
+  EXPECT_NEAR(wallLog.hits[0].relativeVelocity.x, 40, 1e-3);
+}
+
 TEST_F(BodiesTest, SolidWallStopsADynamicBody) {
   object("Wall", {3, 0, 0}).addComponent<BoxCollider>().size = {1, 1, 10};
   GameObject& o = object("Ball");
@@ -209,6 +253,10 @@ TEST_F(BodiesTest, MeshFileGivesTheOutlineAndAnUnreadableOneFallsBackToTheBox) {
   auto& missing = broken.addComponent<MeshCollider>();
   missing.mesh.path = "meshes/none.obj";
   missing.size = {4, 1, 4};
+  GameObject& outside = object("Outside");
+  auto& escaping = outside.addComponent<MeshCollider>();
+  escaping.mesh.path = "../assets/meshes/wide.obj";  // exists, but by a way out of assets/
+  escaping.size = {1, 1, 1};
   GameObject& dot = object("Dot", {2.5f, 0, 0});
   auto& dotCollider = dot.addComponent<CircleCollider>();
   dotCollider.radius = 0.05f;
@@ -217,10 +265,13 @@ TEST_F(BodiesTest, MeshFileGivesTheOutlineAndAnUnreadableOneFallsBackToTheBox) {
   EXPECT_TRUE(world.overlaps(fromFile, dotCollider));
   dot.setPosition({1.5f, 0, 1.5f});
   EXPECT_FALSE(world.overlaps(fromFile, dotCollider));
-  EXPECT_TRUE(world.overlaps(missing, dotCollider));  // the 4 x 4 box stands in
-  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_TRUE(world.overlaps(missing, dotCollider));    // the 4 x 4 box stands in
+  EXPECT_FALSE(world.overlaps(escaping, dotCollider));  // its 1 x 1 box, not the plate
+  ASSERT_EQ(log.errors().size(), 2u);
   EXPECT_NE(log.errors()[0].find("/Broken"), std::string::npos) << log.errors()[0];
   EXPECT_NE(log.errors()[0].find("none.obj"), std::string::npos) << log.errors()[0];
+  EXPECT_NE(log.errors()[1].find("/Outside"), std::string::npos) << log.errors()[1];
+  EXPECT_NE(log.errors()[1].find("inside assets/"), std::string::npos) << log.errors()[1];
   std::filesystem::remove_all(root);
 }
 

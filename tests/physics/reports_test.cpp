@@ -155,6 +155,15 @@ const ReportCase kCases[] = {
      },
      throughVolume,
      {{}, {}, {}, {}, {}}},
+    {"OrderIsByCreationNotByWhenEnabled",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2}).getComponent<BoxCollider>()->setEnabled(false);
+       w.body("Mover", {}, B::Kinematic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 0) w.find("/Volume").getComponent<BoxCollider>()->setEnabled(true);
+     },
+     {{"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"}}},
     {"DisabledComponentsStillHear",
      [](PhysicsScene& w) {
        w.box("Volume", {}, true, {2, 1, 2}).getComponent<PhysicsProbe>()->setEnabled(false);
@@ -287,6 +296,19 @@ TEST_P(ReportTable, ExactSequenceOfReports) {
     if (c.beforeStep) c.beforeStep(w, static_cast<int>(i));
     EXPECT_EQ(w.step(), c.expected[i]) << "step " << i;
   }
+}
+
+TEST(PhysicsSceneChange, PairsInsideEndSilentlyWithTheScene) {
+  PhysicsScene w;
+  w.box("Volume", {}, true, {2, 1, 2});
+  w.body("Mover", {}, B::Kinematic);
+  w.start();
+  ASSERT_FALSE(w.step().empty());
+  auto next = std::make_unique<Scene>("Next");
+  next->createObject({.name = "Other"});
+  w.engine().runScene(std::move(next));
+  EXPECT_TRUE(w.step().empty());
+  EXPECT_TRUE(w.step().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, ReportTable, ::testing::ValuesIn(kCases),

@@ -1,0 +1,54 @@
+#include "triggers/dogpoint.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "triggers/ArrowTarget.h"
+
+namespace {
+
+// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
+void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
+}
+void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
+}
+
+}  // namespace
+
+void dogpoint::onTriggerEnter(engine::Collider& other) {
+  engine::GameObject& collider = other.gameObject();
+  if (!collider.compareTag("animal")) return;
+  show(*this, vxccam, "vxccam");
+  if (engine::GameObject* truck = wired(_player, "_player")) {
+    if (auto* body = truck->getComponent<engine::RigidBody>())
+      body->setKinematic(false);
+    else
+      engine().log().error(kindName() + " on " + gameObject().path() + ": _player " +
+                           truck->path() + " has no RigidBody to release");
+  }
+  if (engine::GameObject* dog = collider.parent()) dog->setActive(false);
+  hide(*this, animalcontrols, "animalcontrols");
+  show(*this, truckcontrols, "truckcontrols");
+  if (ArrowTarget* arrow = wired(_target, "_target")) arrow->_target = nexttargert;
+  show(*this, truckdog, "truckdog");
+  show(*this, back1, "back1");
+  hide(*this, back2, "back2");
+  hide(*this, maincam, "maincam");
+  // Once: the volume switches itself off.
+  gameObject().setActive(false);
+}
+
+RC_REGISTER_COMPONENT(dogpoint, [](auto& k) {
+  k.field("animalcontrols", &dogpoint::animalcontrols);
+  k.field("truckcontrols", &dogpoint::truckcontrols);
+  k.field("nexttargert", &dogpoint::nexttargert);
+  k.field("truckdog", &dogpoint::truckdog);
+  k.field("back1", &dogpoint::back1);
+  k.field("back2", &dogpoint::back2);
+  k.field("_target", &dogpoint::_target);
+  k.field("vxccam", &dogpoint::vxccam);
+  k.field("maincam", &dogpoint::maincam);
+  k.field("_player", &dogpoint::_player);
+});

@@ -1,0 +1,327 @@
+#include "triggers/playerscript.h"
+
+#include <array>
+#include <string>
+
+#include "analytics/CustomAnalytics.h"
+#include "characters/Human_Controller1.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/image.h"
+#include "platform/vehicle/waypoint_mover.h"
+#include "triggers/LevelAnimals.h"
+
+namespace {
+
+// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
+void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
+}
+void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
+  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
+}
+
+}  // namespace
+
+int32_t playerscript::key(std::string_view name) const {
+  return engine().settings().getInt(name);
+}
+
+void playerscript::onCreate() {
+  // The walking controls of the first mode whose flag is set; with no mode chosen the scene's
+  // own wiring stays.
+  const std::array<std::pair<std::string_view, engine::ObjectRef*>, 6> controls{{
+      {"MHorse", &_horsecontrols},
+      {"MLion", &lioncontrolsl},
+      {"MSheep", &sheepcontrols},
+      {"MCow", &cowcontrols},
+      {"MDeer", &deercontrols},
+      {"MDog", &dogcontrols},
+  }};
+  for (auto& [flag, object] : controls) {
+    if (key(flag) == 1) {
+      animalcontroller = *object;
+      break;
+    }
+  }
+  body_.reset(gameObject().getComponent<engine::RigidBody>());
+}
+
+void playerscript::onStart() {
+  startRoutine(wait());
+  if (key("MLion") == 1) {
+    engine::GameObject* point = wired(_nextdestipoint, "_nextdestipoint");
+    engine::GameObject* cube = wired(_cube, "_cube");
+    if (point && cube) {
+      point->setPosition(cube->position());
+      point->setRotation(cube->rotation());
+    }
+  }
+}
+
+engine::Routine playerscript::wait() {
+  // Real time: the camera finds the animal even while the level starts paused.
+  co_await engine::waitRealSeconds(kHandOverDelay);
+  if (!findFirstAnimal("the camera hand-over")) co_return;
+  engine::GameObject* cam = wired(maincam, "maincam");
+  if (!cam) co_return;
+  if (auto* follow = cam->getComponent<engine::FollowCamera>())
+    follow->target = _sheep;
+  else
+    reportOnce("maincam " + cam->path() + " has no FollowCamera to point at the animal");
+}
+
+bool playerscript::findFirstAnimal(std::string_view why) {
+  std::string problem;
+  engine::GameObject* holder = engine().findActive("Animals");
+  LevelAnimals* list = holder ? holder->getComponent<LevelAnimals>() : nullptr;
+  if (!holder) {
+    problem = "no active object named \"Animals\"";
+  } else if (!list) {
+    problem = "\"Animals\" (" + holder->path() + ") has no LevelAnimals";
+  } else if (list->Animals.empty() || !list->Animals.front()) {
+    problem = "the LevelAnimals list of \"Animals\" (" + holder->path() + ") has no first animal";
+  }
+  if (!problem.empty()) {
+    // A "park1" volume asks every physics step: one line for each need while it stays missing.
+    if (holderReported_.emplace(why).second)
+      engine().log().error(kindName() + " on " + gameObject().path() + ": " + problem +
+                           ", skipping " + std::string(why));
+    return false;
+  }
+  holderReported_.clear();
+  _1stanimal.reset(holder);
+  _sheep = list->Animals.front();
+  return true;
+}
+
+void playerscript::reportOnce(const std::string& problem) {
+  if (!reported_.insert(problem).second) return;
+  engine().log().error(kindName() + " on " + gameObject().path() + ": " + problem);
+}
+
+engine::RigidBody* playerscript::truckBody() {
+  if (!body_) body_.reset(gameObject().getComponent<engine::RigidBody>());
+  return body_.get();
+}
+
+void playerscript::setTruckKinematic(bool kinematic) {
+  if (engine::RigidBody* body = truckBody())
+    body->setKinematic(kinematic);
+  else
+    reportOnce("the truck has no RigidBody to hold or release");
+}
+
+void playerscript::holdTruck(engine::GameObject& volume) {
+  show(*this, parkingimgg, "parkingimgg");
+  if (engine::Image* bar = _parkingimg.get()) bar->gameObject().setActive(true);
+  volume.setParent(nullptr);
+  hide(*this, truckcontrol, "truckcontrol");
+  if (engine::GameObject* park = engine().findActive("Park")) park->destroy();
+  setTruckKinematic(true);
+}
+
+void playerscript::onTriggerStay(engine::Collider& other) {
+  engine::GameObject& volume = other.gameObject();
+  // A used parking volume is on its way out; the truck's other colliders still report it in
+  // this step and must not hold the truck again.
+  if (volume.destroyPending()) return;
+  if (volume.compareTag("parking")) {
+    holdTruck(volume);
+    engine::Image* bar = wired(_parkingimg, "_parkingimg");
+    if (!bar) return;
+    float fill = bar->fillAmount();
+    if (fill < 1) {
+      bar->setFillAmount(fill + kParkingStep);
+      return;
+    }
+    completeParking(volume);
+  }
+  if (volume.compareTag("park1")) {
+    holdTruck(volume);
+    findFirstAnimal("the \"park1\" hand-over to the animal");
+    engine::Image* bar = wired(_parkingimg, "_parkingimg");
+    if (!bar) return;
+    float fill = bar->fillAmount();
+    if (fill < 1) {
+      bar->setFillAmount(fill + kParkingStep);
+      return;
+    }
+    completePark1();
+  }
+}
+
+void playerscript::completeParking(engine::GameObject& volume) {
+  setTruckKinematic(false);
+  hide(*this, backk, "backk");
+  _parkingimg->gameObject().setActive(false);
+  hide(*this, parkingimgg, "parkingimgg");
+  show(*this, _back, "_back");
+  hide(*this, _vxcCam, "_vxcCam");
+  show(*this, maincam, "maincam");
+  show(*this, animalcontroller, "animalcontroller");
+  _parkingimg->setFillAmount(0);
+
+  const bool lionMode = key("MLion") == 1;
+  const int32_t lionLevel = key("LLevel");
+  // The lion's level decides the next destination only in lion mode; the other modes reveal
+  // it here and hide it again below where their level needs that.
+  if (!lionMode || lionLevel <= 4) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (key("MHorse") == 1 && key("HLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (key("MSheep") == 1 && key("SLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (key("MCow") == 1) {
+    if (key("CLevel") == 5) {
+      releaseAnimal();
+      hide(*this, _nextdestipoint, "_nextdestipoint");
+    } else if (key("CLevel") == 1) {
+      show(*this, _nextdestipoint, "_nextdestipoint");
+    }
+  }
+  if (key("MDeer") == 1 && key("DLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (lionMode && lionLevel == 5) {
+    if (engine::Animator* door = wired(_door, "_door")) {
+      door->setEnabled(true);
+      door->setBool("doorOpen", true);
+    }
+  }
+  if (key("MDog") == 1 && key("DogLevel") == 3) {
+    releaseAnimal();
+    hide(*this, _nextdestipoint, "_nextdestipoint");
+  }
+  letAnimalWalk();
+  volume.destroy();
+}
+
+void playerscript::completePark1() {
+  setTruckKinematic(false);
+  hide(*this, backk, "backk");
+  _parkingimg->gameObject().setActive(false);
+  hide(*this, parkingimgg, "parkingimgg");
+  show(*this, _back, "_back");
+  hide(*this, _vxcCam, "_vxcCam");
+  show(*this, maincam, "maincam");
+  show(*this, animalcontroller, "animalcontroller");
+  releaseAnimal();
+  letAnimalWalk();
+}
+
+void playerscript::releaseAnimal() {
+  engine::GameObject* animal = wired(_sheep, "_sheep");
+  if (!animal) return;
+  animal->setParent(nullptr);
+  engine::GameObject* colliderObject = animal->child(0);
+  auto* mesh = colliderObject ? colliderObject->getComponent<engine::MeshCollider>() : nullptr;
+  if (mesh)
+    mesh->setEnabled(true);
+  else
+    reportOnce("_sheep " + animal->path() + " has no MeshCollider on child 0 to enable");
+}
+
+void playerscript::letAnimalWalk() {
+  engine::GameObject* animal = wired(_sheep, "_sheep");
+  if (!animal) return;
+  if (auto* walker = animal->getComponent<Human_Controller1>())
+    walker->setEnabled(true);
+  else
+    reportOnce("_sheep " + animal->path() + " has no Human_Controller1 to enable");
+  if (auto* body = animal->getComponent<engine::RigidBody>())
+    body->setKinematic(false);
+  else
+    reportOnce("_sheep " + animal->path() + " has no RigidBody to release");
+}
+
+void playerscript::onTriggerEnter(engine::Collider& other) {
+  if (!other.gameObject().compareTag("Finish") || levelEnded_) return;
+  levelEnded_ = true;
+  engine().time().setTimeScale(0);
+  const std::array<std::pair<std::string_view, std::string_view>, 4> unbound{{
+      {"MHorse", "H"},
+      {"MSheep", "S"},
+      {"MCow", "C"},
+      {"MLion", "L"},
+  }};
+  for (auto& [flag, prefix] : unbound) {
+    if (key(flag) == 1) {
+      std::string p(prefix);
+      engine().settings().setInt(p + "UnlockLevels", key(p + "Level") + 1);
+    }
+  }
+  // Dog level 5 has no level 6 to open.
+  if (key("MDog") == 1 && key("DogLevel") <= 4)
+    engine().settings().setInt("DogUnlockLevels", key("DogLevel") + 1);
+  if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", key("DLevel") + 1);
+  show(*this, LevelComplete, "LevelComplete");
+  recordGameplayEvent("GamePlay_Success_level");
+  disableListener();
+}
+
+void playerscript::onCollisionEnter(const engine::Collision& collision) {
+  if (!collision.collider) return;
+  engine::GameObject& touched = collision.gameObject();
+  if (touched.compareTag("Fail") && !levelEnded_) {
+    disableListener();
+    failLevel();
+  }
+  if (touched.compareTag("traffic")) {
+    engine::GameObject* car = touched.parent();
+    auto* mover = car ? car->getComponent<engine::WaypointMover>() : nullptr;
+    if (mover)
+      mover->pause();
+    else
+      reportOnce("traffic car " + touched.path() + " has no WaypointMover on its parent to stop");
+    if (engine::GameObject* marker = touched.child(0)) marker->setActive(true);
+    startRoutine(waitfail());
+  }
+}
+
+engine::Routine playerscript::waitfail() {
+  co_await engine::waitSeconds(kTrafficFailDelay);
+  if (levelEnded_) co_return;
+  failLevel();
+}
+
+void playerscript::failLevel() {
+  levelEnded_ = true;
+  show(*this, levelfail, "levelfail");
+  recordGameplayEvent("GamePlay_Fail_level");
+  engine().time().setTimeScale(0);
+}
+
+void playerscript::disableListener() {
+  for (engine::Component* c : scene()->components()) {
+    auto* listener = dynamic_cast<engine::AudioListener*>(c);
+    if (listener && listener->isActiveAndEnabled()) {
+      listener->setEnabled(false);
+      return;
+    }
+  }
+}
+
+RC_REGISTER_COMPONENT(playerscript, [](auto& k) {
+  k.field("_parkingimg", &playerscript::_parkingimg);
+  k.field("_back", &playerscript::_back);
+  k.field("_sheep", &playerscript::_sheep);
+  k.field("_vxcCam", &playerscript::_vxcCam);
+  k.field("maincam", &playerscript::maincam);
+  k.field("truckcontrol", &playerscript::truckcontrol);
+  k.field("animalcontroller", &playerscript::animalcontroller);
+  k.field("_nextdestipoint", &playerscript::_nextdestipoint);
+  k.field("LevelComplete", &playerscript::LevelComplete);
+  k.field("levelfail", &playerscript::levelfail);
+  k.field("_1stanimal", &playerscript::_1stanimal);
+  k.field("_cube", &playerscript::_cube);
+  k.field("_horsecontrols", &playerscript::_horsecontrols);
+  k.field("lioncontrolsl", &playerscript::lioncontrolsl);
+  k.field("sheepcontrols", &playerscript::sheepcontrols);
+  k.field("cowcontrols", &playerscript::cowcontrols);
+  k.field("deercontrols", &playerscript::deercontrols);
+  k.field("dogcontrols", &playerscript::dogcontrols);
+  k.field("_door", &playerscript::_door);
+  k.field("parkingimgg", &playerscript::parkingimgg);
+  k.field("backk", &playerscript::backk);
+});
