@@ -23,6 +23,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/data/scene_file.h"
 #include "platform/render/mesh_data.h"
 
 namespace engine {
@@ -164,7 +165,13 @@ Collider::Outline MeshCollider::shapeOutline() const {
       std::filesystem::path root = hasOwner() && scene() && scene()->engine()
                                        ? scene()->engine()->environment().root
                                        : std::filesystem::path(".");
-      if (auto data = readMesh(root / "assets" / mesh.path, error)) {
+      // A scene names its mesh; it must not reach outside the game's assets.
+      std::optional<MeshData> data;
+      if (!isSafeDataName(mesh.path, true))
+        error = "a mesh is named by a path inside assets/ (no \"..\", no leading '/')";
+      else
+        data = readMesh(root / "assets" / mesh.path, error);
+      if (data) {
         meshPoints_ = std::move(data->positions);
       } else {
         meshFailed_ = true;
@@ -313,6 +320,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   Engine& engine;
   b2World world{b2Vec2(0, 0)};
   uint64_t nextSerial = 0;
+  std::vector<std::pair<int, std::function<void(Collider&, Collider&)>>> touchListeners;
+  int nextTouchListener = 1;
   std::vector<std::unique_ptr<BodyRec>> bodies;         // by serial
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // by serial
   std::unordered_map<const GameObject*, BodyRec*> bodyOfObject;
@@ -500,7 +509,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // -- Before the step: transforms and fields into Box2D
 
-  void syncBodies(float dt) {
+  void syncBodies() {
     for (auto& recPtr : bodies) {
       BodyRec& rec = *recPtr;
       RigidBody& rb = *rec.rb;
@@ -522,7 +531,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         rec.lastRotation = rot;
       }
     }
-    (void)dt;
   }
 
   void syncColliders() {
@@ -776,6 +784,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (size_t k : stays)
       stayKeys.push_back(live[k].key);
 
+    if (!touchListeners.empty()) {
+      auto listeners = touchListeners;  // a listener may remove itself
+      auto tell = [&](Collider* a, Collider* b) {
+        if (!a || !b) return;
+        for (auto& [id, listener] : listeners)
+          listener(*a, *b);
+      };
+      for (PairKey key : enterKeys)
+        if (LivePair* p = liveByKey(key)) tell(p->a.get(), p->b.get());
+      for (ContactEvent& e : begun)
+        tell(e.a.get(), e.b.get());
+    }
+
     for (LivePair& p : exits)
       sendExit(p);
     for (PairKey key : enterKeys)
@@ -806,6 +827,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(new Impl(engine)) {}
 
+int PhysicsWorld::addTouchListener(std::function<void(Collider&, Collider&)> listener) {
+  int id = impl_->nextTouchListener++;
+  impl_->touchListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void PhysicsWorld::removeTouchListener(int id) {
+  std::erase_if(impl_->touchListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (none should) must not reach back into it.
   for (auto& rec : impl_->bodies) {
@@ -823,7 +854,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::fixedStep(float dt) {
   assert(dt > 0 && "physics step with time scale 0?");
   Impl& w = *impl_;
-  w.syncBodies(dt);
+  w.syncBodies();
   w.syncColliders();
   w.applyMoves(dt);
   w.stepping = true;

@@ -253,6 +253,10 @@ TEST_F(BodiesTest, MeshFileGivesTheOutlineAndAnUnreadableOneFallsBackToTheBox) {
   auto& missing = broken.addComponent<MeshCollider>();
   missing.mesh.path = "meshes/none.obj";
   missing.size = {4, 1, 4};
+  GameObject& outside = object("Outside");
+  auto& escaping = outside.addComponent<MeshCollider>();
+  escaping.mesh.path = "../assets/meshes/wide.obj";  // exists, but by a way out of assets/
+  escaping.size = {1, 1, 1};
   GameObject& dot = object("Dot", {2.5f, 0, 0});
   auto& dotCollider = dot.addComponent<CircleCollider>();
   dotCollider.radius = 0.05f;
@@ -261,10 +265,13 @@ TEST_F(BodiesTest, MeshFileGivesTheOutlineAndAnUnreadableOneFallsBackToTheBox) {
   EXPECT_TRUE(world.overlaps(fromFile, dotCollider));
   dot.setPosition({1.5f, 0, 1.5f});
   EXPECT_FALSE(world.overlaps(fromFile, dotCollider));
-  EXPECT_TRUE(world.overlaps(missing, dotCollider));  // the 4 x 4 box stands in
-  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_TRUE(world.overlaps(missing, dotCollider));    // the 4 x 4 box stands in
+  EXPECT_FALSE(world.overlaps(escaping, dotCollider));  // its 1 x 1 box, not the plate
+  ASSERT_EQ(log.errors().size(), 2u);
   EXPECT_NE(log.errors()[0].find("/Broken"), std::string::npos) << log.errors()[0];
   EXPECT_NE(log.errors()[0].find("none.obj"), std::string::npos) << log.errors()[0];
+  EXPECT_NE(log.errors()[1].find("/Outside"), std::string::npos) << log.errors()[1];
+  EXPECT_NE(log.errors()[1].find("inside assets/"), std::string::npos) << log.errors()[1];
   std::filesystem::remove_all(root);
 }
 
