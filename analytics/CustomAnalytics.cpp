@@ -22,7 +22,9 @@ void info(const std::string& line) {
 }
 
 // The guarded section: the event and its lines after it. Anything that fails inside is
-// written as one error line and goes no further, so the caller's press or trigger carries on.
+// written as one debug line and goes no further, so the caller's press or trigger carries on.
+// It is an ordinary line, not an error line: a lost event is the analytics service's trouble,
+// never the game's.
 void guarded(const std::string& event, std::initializer_list<std::string> lines) {
   engine::Engine* e = engine::Engine::current();
   if (!e) return;  // no game running: nowhere to send or log
@@ -31,7 +33,11 @@ void guarded(const std::string& event, std::initializer_list<std::string> lines)
     for (const std::string& line : lines)
       e->log().info(line);
   } catch (const std::exception& failure) {
-    e->log().error("Analytics: Error in Analytics: " + engine::describeFailure(failure));
+    e->log().info("Analytics: Error in Analytics: " + engine::describeFailure(failure));
+  } catch (...) {
+    // A service or log sink may throw something that is no std::exception; it must not
+    // reach the caller either.
+    e->log().info("Analytics: Error in Analytics: unknown failure");
   }
 }
 

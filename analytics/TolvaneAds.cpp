@@ -38,6 +38,10 @@ void openOrThrow(const std::string& address) {
   if (!failure.empty()) throw std::runtime_error(failure);
 }
 
+// What an error line says when a listener or service threw something that is no
+// std::exception: a store button must never take the press handler down with it.
+constexpr const char* kUnknownFailure = "unknown failure while opening a store page";
+
 void logError(const std::string& line) {
   if (engine::Engine* e = engine::Engine::current()) e->log().error(line);
 }
@@ -72,6 +76,8 @@ void TolvaneAds::RateUs() {
     runningEngine().log().info("RateUs");
   } catch (const std::exception& failure) {
     logError(failure.what());
+  } catch (...) {
+    logError(kUnknownFailure);
   }
 }
 
@@ -82,5 +88,7 @@ void TolvaneAds::MoreApps() {
     openOrThrow(ads.moreAppsAddress());
   } catch (const std::exception& failure) {
     logError(failure.what());
+  } catch (...) {
+    logError(kUnknownFailure);
   }
 }

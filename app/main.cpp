@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dataDir, ec);
     if (ec) return failure(dataDir.string() + ": cannot make the data folder: " + ec.message());
     std::string problem;
-    auto store = engine::SqliteSettings::open(engine::settingsFile(dataDir), problem);
+    auto store = engine::SqliteSettings::open(engine::settingsFile(dataDir), problem, &game.log());
     if (!store) return failure(problem);
     game.setSettings(std::move(store));
     game.environment().dataDir = dataDir;

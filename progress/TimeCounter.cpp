@@ -22,10 +22,11 @@ RC_REGISTER_COMPONENT(TimeCounter, [](auto& k) {
 
 namespace {
 
-// The shortest text that reads back as the same float: 5, 20, -1, 0.5.
+// The shortest text that reads back as the same float, always in plain decimal notation:
+// 5, 20, -1, 0.5, 100000 (never 1e+05, which is shorter but no clock reading).
 std::string shortest(float f) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
+  char buf[64];  // room for every float in fixed notation, the largest and the tiniest
+  auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
   return std::string(buf, res.ptr);
 }
 

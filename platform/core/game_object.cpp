@@ -93,8 +93,13 @@ void GameObject::removeChild(GameObject* child, std::unique_ptr<GameObject>* out
 
 void GameObject::setParent(GameObject* newParent) {
   if (newParent == parent_) return;
-  for (GameObject* p = newParent; p; p = p->parent_)
+  for (GameObject* p = newParent; p; p = p->parent_) {
     assert(p != this && "setParent would make the object its own ancestor");
+    if (p == this) return;
+  }
+  // A detached tree has no top level to move to: the object would belong to nobody.
+  assert((newParent || scene_) && "setParent(nullptr) on an object outside any scene?");
+  if (!newParent && !scene_) return;
   Vec3 worldPos = position();
   Quat worldRot = rotation();
   std::unique_ptr<GameObject> self;
@@ -104,15 +109,17 @@ void GameObject::setParent(GameObject* newParent) {
     scene_->detachRoot(this, &self);
   assert(self && "setParent on an object that nobody owns");
   if (!self) return;
-  if (newParent) {
-    parent_ = newParent;
-    setSceneRecursive(newParent->scene_);
-    newParent->children_.push_back(std::move(self));
-  } else if (scene_) {
-    scene_->adoptRoot(std::move(self));
-  }
+  // The placement is restored before the object joins its new place, so that the steps
+  // run by becoming active (onCreate, onEnable) already see where it stands.
+  parent_ = newParent;
   setPosition(worldPos);
   setRotation(worldRot);
+  if (newParent) {
+    setSceneRecursive(newParent->scene_);
+    newParent->children_.push_back(std::move(self));
+  } else {
+    scene_->adoptRoot(std::move(self));
+  }
   refreshActive(parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->running()));
 }
 

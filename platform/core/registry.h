@@ -103,6 +103,13 @@ struct ComponentKind {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  /// The per-frame steps the class overrides; the frame passes over a component only in the
+  /// steps it has. A class that is not registered takes part in all of them.
+  struct Steps {
+    bool fixed = true;
+    bool frame = true;
+    bool late = true;
+  } steps;
 
   const FieldInfo* field(std::string_view key) const;
   const OperationInfo* operation(std::string_view name) const;
@@ -116,7 +123,32 @@ struct ComponentKind {
 namespace detail {
 template <class M>
 struct FieldTraits;
+
+// &T::onFrame names Component's own empty step unless T (or a base between) overrides it. An
+// override that the class keeps private or protected can't be named from here: it is one.
+using StepFn = void (Component::*)();
+template <class T>
+constexpr bool overridesFixedStep() {
+  if constexpr (requires { &T::onFixedStep; })
+    return !std::is_same_v<decltype(&T::onFixedStep), StepFn>;
+  else
+    return true;
 }
+template <class T>
+constexpr bool overridesFrame() {
+  if constexpr (requires { &T::onFrame; })
+    return !std::is_same_v<decltype(&T::onFrame), StepFn>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool overridesLateFrame() {
+  if constexpr (requires { &T::onLateFrame; })
+    return !std::is_same_v<decltype(&T::onLateFrame), StepFn>;
+  else
+    return true;
+}
+}  // namespace detail
 
 template <class T>
 class KindBuilder {
@@ -186,6 +218,9 @@ class Registry {
     kind->name = std::move(name);
     kind->type = typeid(T);
     kind->create = [] { return std::make_unique<T>(); };
+    kind->steps = {.fixed = detail::overridesFixedStep<T>(),
+                   .frame = detail::overridesFrame<T>(),
+                   .late = detail::overridesLateFrame<T>()};
     KindBuilder<T> builder(*kind);
     declare(builder);
     return addKind(std::move(kind));

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -72,9 +73,24 @@ void Scene::begin(Engine& engine) {
     roots_[i]->refreshActive(true);
 }
 
+namespace {
+constexpr uint8_t kStepFixed = 1;
+constexpr uint8_t kStepFrame = 2;
+constexpr uint8_t kStepLate = 4;
+
+uint8_t stepMask(const Component& c) {
+  const ComponentKind* kind = Registry::global().kindOf(c);
+  if (!kind) return kStepFixed | kStepFrame | kStepLate;
+  return static_cast<uint8_t>((kind->steps.fixed ? kStepFixed : 0) |
+                              (kind->steps.frame ? kStepFrame : 0) |
+                              (kind->steps.late ? kStepLate : 0));
+}
+}  // namespace
+
 void Scene::componentJoined(Component& c) {
   c.sceneSlot_ = components_.size();
   components_.push_back(&c);
+  stepMasks_.push_back(stepMask(c));
 }
 
 void Scene::queueStart(Component& c) {
@@ -95,6 +111,7 @@ void Scene::runPendingStarts() {
 void Scene::fixedStep() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(stepMasks_[i] & kStepFixed)) continue;
     Component* c = components_[i];
     if (c && c->enableDelivered_ && c->started_) c->onFixedStep();
   }
@@ -103,6 +120,7 @@ void Scene::fixedStep() {
 void Scene::frameStep() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(stepMasks_[i] & kStepFrame)) continue;
     Component* c = components_[i];
     if (c && c->enableDelivered_ && c->started_) c->onFrame();
   }
@@ -111,6 +129,7 @@ void Scene::frameStep() {
 void Scene::lateStep() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(stepMasks_[i] & kStepLate)) continue;
     Component* c = components_[i];
     if (c && c->enableDelivered_ && c->started_) c->onLateFrame();
   }
@@ -138,6 +157,7 @@ void Scene::destroyComponentNow(Component& c) {
   }
   if (c.sceneSlot_ < components_.size() && components_[c.sceneSlot_] == &c) {
     components_[c.sceneSlot_] = nullptr;
+    stepMasks_[c.sceneSlot_] = 0;
     ++nullSlots_;
   }
   c.lifetime().end();
@@ -188,9 +208,11 @@ void Scene::compact() {
     Component* c = components_[i];
     if (!c) continue;
     c->sceneSlot_ = out;
+    stepMasks_[out] = stepMasks_[i];
     components_[out++] = c;
   }
   components_.resize(out);
+  stepMasks_.resize(out);
   nullSlots_ = 0;
 }
 
@@ -200,6 +222,7 @@ void Scene::end() {
     destroyTree(*r);
   roots_.clear();
   components_.clear();
+  stepMasks_.clear();
   pendingStarts_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();

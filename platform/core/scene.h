@@ -2,6 +2,7 @@
 // A scene: the top-level objects of one loaded level or menu, and the list of their
 // components in creation order, which the frame steps walk.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ class Scene {
   Engine* engine_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  // Beside each entry of components_: the steps its class overrides (kStep* bits). The frame's
+  // passes read these bytes first, so components without a step cost no visit to their memory.
+  std::vector<uint8_t> stepMasks_;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<ObjectRef> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -320,6 +320,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   Engine& engine;
   b2World world{b2Vec2(0, 0)};
   uint64_t nextSerial = 0;
+  std::vector<std::pair<int, std::function<void(Collider&, Collider&)>>> touchListeners;
+  int nextTouchListener = 1;
   std::vector<std::unique_ptr<BodyRec>> bodies;         // by serial
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // by serial
   std::unordered_map<const GameObject*, BodyRec*> bodyOfObject;
@@ -782,6 +784,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (size_t k : stays)
       stayKeys.push_back(live[k].key);
 
+    if (!touchListeners.empty()) {
+      auto listeners = touchListeners;  // a listener may remove itself
+      auto tell = [&](Collider* a, Collider* b) {
+        if (!a || !b) return;
+        for (auto& [id, listener] : listeners)
+          listener(*a, *b);
+      };
+      for (PairKey key : enterKeys)
+        if (LivePair* p = liveByKey(key)) tell(p->a.get(), p->b.get());
+      for (ContactEvent& e : begun)
+        tell(e.a.get(), e.b.get());
+    }
+
     for (LivePair& p : exits)
       sendExit(p);
     for (PairKey key : enterKeys)
@@ -811,6 +826,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 // PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(new Impl(engine)) {}
+
+int PhysicsWorld::addTouchListener(std::function<void(Collider&, Collider&)> listener) {
+  int id = impl_->nextTouchListener++;
+  impl_->touchListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void PhysicsWorld::removeTouchListener(int id) {
+  std::erase_if(impl_->touchListeners, [id](const auto& entry) { return entry.first == id; });
+}
 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (none should) must not reach back into it.

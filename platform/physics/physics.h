@@ -30,6 +30,7 @@
 // each, pairs in order of their colliders' creation, the earlier-made side first.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,11 @@ class PhysicsWorld : public EngineSystem {
   /// Whether two colliders' shapes overlap where their objects are now (both enabled on
   /// active objects; false otherwise). For tools such as the autopilot.
   bool overlaps(const Collider& a, const Collider& b);
+  /// Called, before the step's reports go out, with both colliders of every pair that
+  /// began to overlap or touch in it: tools see a touch even when a report's handler then
+  /// hides one side at once. Returns an id for `removeTouchListener`.
+  int addTouchListener(std::function<void(Collider& a, Collider& b)> listener);
+  void removeTouchListener(int id);
 
   // Bookkeeping called by the components.
   /// Numbers a collider or body in order of creation, which orders the reports.

@@ -123,16 +123,17 @@ FileState inspectWith(Connection& c, const std::filesystem::path& file, std::str
     return FileState::Refused;
   }
 
-  std::optional<int64_t> pages = queryInt(c.db, "PRAGMA page_count");
-  if (!pages) {
-    reason = "its size cannot be read (" + c.message() + ")";
+  std::optional<int64_t> appId = queryInt(c.db, "PRAGMA application_id");
+  std::optional<int64_t> userVersion = queryInt(c.db, "PRAGMA user_version");
+  if (!appId || !userVersion) {
+    reason = "its header cannot be read (" + c.message() + ")";
     return FileState::Refused;
   }
-  // An empty file is what a first run leaves when it is killed before its first transaction.
-  if (*pages == 0 && objects == 0) return FileState::Fresh;
-
-  std::optional<int64_t> appId = queryInt(c.db, "PRAGMA application_id");
-  if (!appId || *appId != kApplicationId) {
+  // A database without a table and with a blank header holds nothing: it is what a first run
+  // leaves when it is killed before its first transaction (an empty file, or just the header
+  // that choosing the write-ahead log writes).
+  if (objects == 0 && *appId == 0 && *userVersion == 0) return FileState::Fresh;
+  if (*appId != kApplicationId) {
     reason = "it is an SQLite database of another program";
     return FileState::Refused;
   }
@@ -185,8 +186,8 @@ struct SqliteSettings::Impl {
   // Declared before the statement, so that the statement is finalized before it closes.
   Connection connection;
   Statement upsert;
-  std::map<std::string, int32_t, std::less<>> values;
-  std::map<std::string, int32_t, std::less<>> pending;
+  std::map<std::string, int32_t, std::less<>> stored;   // what the file holds
+  std::map<std::string, int32_t, std::less<>> pending;  // written since, not yet committed
   bool failing = false;  // the last commit failed; its line has been written
 
   void error(const std::string& line) const {
@@ -290,7 +291,7 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::filesystem::path
       s.error(where + ": the value under \"" + k + "\" is not a 32-bit integer; it reads 0");
       continue;
     }
-    s.values[std::move(k)] = static_cast<int32_t>(value);
+    s.stored[std::move(k)] = static_cast<int32_t>(value);
   }
   if (rc != SQLITE_DONE) {
     error = where + ": cannot be read (" + s.connection.message() + ")";
@@ -307,17 +308,20 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::filesystem::path
 }
 
 int32_t SqliteSettings::getInt(std::string_view key) {
-  auto it = impl_->values.find(key);
-  return it == impl_->values.end() ? 0 : it->second;
+  if (auto p = impl_->pending.find(key); p != impl_->pending.end()) return p->second;
+  auto it = impl_->stored.find(key);
+  return it == impl_->stored.end() ? 0 : it->second;
 }
 
 void SqliteSettings::setInt(std::string_view key, int32_t value) {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end())
-    impl_->values.emplace(std::string(key), value);
-  else
-    it->second = value;
+  // Writing back what the file already holds is no change: a component that writes a key
+  // every frame must not cost a transaction (and a sync) every frame.
+  auto it = impl_->stored.find(key);
   auto p = impl_->pending.find(key);
+  if (it != impl_->stored.end() && it->second == value) {
+    if (p != impl_->pending.end()) impl_->pending.erase(p);
+    return;
+  }
   if (p == impl_->pending.end())
     impl_->pending.emplace(std::string(key), value);
   else
@@ -350,6 +354,8 @@ void SqliteSettings::commit() {
   }
 
   if (failure.empty()) {
+    for (auto& [key, value] : s.pending)
+      s.stored.insert_or_assign(key, value);
     s.pending.clear();
     if (s.failing) s.info("settings saved to " + shown(s.path) + " again");
     s.failing = false;

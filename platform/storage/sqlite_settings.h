@@ -35,7 +35,7 @@ class SqliteSettings : public SettingsStore {
   void commit() override;
 
   const std::filesystem::path& path() const;
-  /// Keys written since the last successful commit.
+  /// Keys written with a value the file does not hold yet, waiting for the next commit.
   size_t pendingCount() const;
 
  private:

@@ -79,6 +79,7 @@ void Scheduler::run(Task& task) {
 void Scheduler::finish(Task& task) {
   if (task.finished) return;
   task.finished = true;
+  ++finishedWaiting_;
   if (!task.ownerLife.expired()) --task.owner->liveRoutines_;
   if (!task.running && task.handle) {
     task.handle.destroy();
@@ -160,6 +161,9 @@ void Scheduler::resumeDue() {
 }
 
 void Scheduler::collect() {
+  // Most frames end no routine; then there is nothing to sweep.
+  if (finishedWaiting_ == 0) return;
+  finishedWaiting_ = 0;
   std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) {
     if (!t->finished) return false;
     if (t->handle) t->handle.destroy();

@@ -138,6 +138,7 @@ class Scheduler {
   Log& log_;
   std::vector<std::unique_ptr<Task>> tasks_;
   std::vector<Invoke> invokes_;
+  size_t finishedWaiting_ = 0;  // finished tasks that collect() has not swept yet
   bool resuming_ = false;
 };
 

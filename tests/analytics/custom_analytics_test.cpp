@@ -118,20 +118,39 @@ TEST_F(AnalyticsFacadeTest, GameplayEventsCarryTheStoredLevelNumber) {
   }
 }
 
-TEST_F(AnalyticsFacadeTest, FailedSendWritesOneErrorLineSkipsTheRestAndReturns) {
+TEST_F(AnalyticsFacadeTest, FailedSendWritesOneDebugLineSkipsTheRestAndReturns) {
   recording->failNext(1, "disk full");
   CustomAnalytics::logLevelStarted("GamePlay_Pause_level", "3");
   EXPECT_TRUE(recording->events().empty());
   EXPECT_EQ(log.lines(),
             (std::vector<LogCapture::Line>{
                 {LogLevel::Info, "level  GamePlay_Pause_level"},
-                {LogLevel::Error, "Analytics: Error in Analytics: ServiceError: disk full"},
+                {LogLevel::Info, "Analytics: Error in Analytics: ServiceError: disk full"},
             }));
   // The facade keeps no state from a failure: the next event goes through in full.
   log.clear();
   CustomAnalytics::logDesignEvent("after failure");
   EXPECT_EQ(recording->events(), std::vector<std::string>{"after_failure"});
   EXPECT_EQ(log.texts(), std::vector<std::string>{"Analytics: after_failure"});
+}
+
+// A service that throws something other than a std::exception.
+class AnalyticsOddlyFailing : public engine::AnalyticsService {
+ public:
+  void logEvent(std::string_view) override { throw 42; }
+};
+
+TEST_F(AnalyticsFacadeTest, AFailureOfAnyKindStaysInsideTheFacade) {
+  engine.system<engine::Services>().setAnalytics(std::make_unique<AnalyticsOddlyFailing>());
+  EXPECT_NO_THROW(CustomAnalytics::logLevelStarted("GamePlay_Home_level", "1"));
+  EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
+                             {LogLevel::Info, "level  GamePlay_Home_level"},
+                             {LogLevel::Info, "Analytics: Error in Analytics: unknown failure"},
+                         }));
+  log.clear();
+  EXPECT_NO_THROW(CustomAnalytics::logLevelFailed("w", "a b", "2"));
+  EXPECT_EQ(log.texts(),
+            std::vector<std::string>{"Analytics: Error in Analytics: unknown failure"});
 }
 
 TEST_F(AnalyticsFacadeTest, ListenersHearOnlyRecordedEvents) {

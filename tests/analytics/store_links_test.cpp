@@ -104,6 +104,19 @@ TEST_F(StoreLinksTest, ARefusedAddressIsAFailureOfTheGuardedSection) {
   EXPECT_FALSE(log.contains("RateUs"));
 }
 
+TEST_F(StoreLinksTest, AFailureOfAnyKindWhileOpeningIsAnErrorLineAndGoesNoFurther) {
+  services->setAdMediation(engine::GameConfig::AdMediation{
+      .rateUsAddress = "https://example.org/rate", .moreAppsAddress = "https://example.org/more"});
+  services->addOpenListener([](const std::string&) { throw 7; });
+  TolvaneAds ads;
+  EXPECT_NO_THROW(ads.RateUs());
+  EXPECT_NO_THROW(ads.MoreApps());
+  EXPECT_EQ(log.lines(), (std::vector<LogCapture::Line>{
+                             {LogLevel::Error, "unknown failure while opening a store page"},
+                             {LogLevel::Info, "MoreApps"},
+                             {LogLevel::Error, "unknown failure while opening a store page"}}));
+}
+
 TEST_F(StoreLinksTest, LinkBuildersJoinTheirPrefixWithTheSettings) {
   AGameUtils::rateUsLink();
   AGameUtils::moreAppsLink();

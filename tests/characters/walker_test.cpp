@@ -127,6 +127,34 @@ TEST_F(WalkerTest, ForwardAndHardLeftMoveAndTurnInTheSameStep) {
   EXPECT_NEAR(horse->position().z, 0.1f - 0.1f * std::cos(1.8f * engine::kDegToRad), 1e-5f);
 }
 
+// Scenes may wire the held flags; each acts like its stick direction, the turn flags crossed.
+TEST_F(WalkerTest, WiredFlagsMoveAndTurnLikeTheStickWithTheTurnFlagsCrossed) {
+  struct Case {
+    const char* name;
+    bool Human_Controller1::*flag;
+    float dz;
+    float yaw;
+  };
+  const Case cases[] = {
+      {"forward", &Human_Controller1::forward, 0.1f, 0},
+      {"backward", &Human_Controller1::backward, -0.1f, 0},
+      {"left turns right", &Human_Controller1::left, 0, 1.8f},
+      {"right turns left", &Human_Controller1::right, 0, -1.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    horse->setPosition({});
+    horse->setRotation({});
+    anim->play("Idle");
+    walker->*c.flag = true;
+    frames(1);
+    walker->*c.flag = false;
+    EXPECT_NEAR(horse->position().z, c.dz, 1e-5f);
+    EXPECT_NEAR(yawOf(*horse), c.yaw, 1e-3f);
+    EXPECT_EQ(anim->currentClip(), "Walk");
+  }
+}
+
 TEST_F(WalkerTest, KeyTurnsOnlyInThePhysicsStepsOfTheFrameItWentDown) {
   input().pressKey(Key::A);
   engine.step(0.04);  // a long frame: two physics steps

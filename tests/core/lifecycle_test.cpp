@@ -35,6 +35,56 @@ class LifecycleRecorder : public engine::Component {
 RC_REGISTER_COMPONENT(LifecycleRecorder,
                       [](auto& k) { k.field("label", &LifecycleRecorder::label); });
 
+// Activates its target from inside its own frame step.
+class LifecycleActivator : public engine::Component {
+ public:
+  engine::ObjectRef target;
+  void onFrame() override {
+    if (GameObject* t = target.get()) t->setActive(true);
+    target.reset();
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleActivator,
+                      [](auto& k) { k.field("target", &LifecycleActivator::target); });
+
+// Classes that override only some steps; the frame skips the steps a class does not have.
+class LifecycleLateOnly : public engine::Component {
+ public:
+  void onLateFrame() override {
+    if (gTrace) gTrace->push_back("late:LateOnly");
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleLateOnly, [](auto&) {});
+
+class LifecycleFrameBase : public engine::Component {
+ public:
+  void onFrame() override {
+    if (gTrace) gTrace->push_back("frame:" + std::string(kindName()));
+  }
+};
+class LifecycleInheritsFrame : public LifecycleFrameBase {};
+RC_REGISTER_COMPONENT(LifecycleInheritsFrame, [](auto&) {});
+
+class LifecyclePrivateSteps : public engine::Component {
+ protected:
+  void onFixedStep() override {
+    if (gTrace) gTrace->push_back("fixed:PrivateSteps");
+  }
+
+ private:
+  void onLateFrame() override {
+    if (gTrace) gTrace->push_back("late:PrivateSteps");
+  }
+};
+RC_REGISTER_COMPONENT(LifecyclePrivateSteps, [](auto&) {});
+
+class LifecycleUnregistered : public engine::Component {
+ public:
+  void onFixedStep() override {
+    if (gTrace) gTrace->push_back("fixed:Unregistered");
+  }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { gTrace = &trace; }
@@ -108,6 +158,54 @@ TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
                                       "disable:Child", "destroy:A", "destroy:Child"}));
   EXPECT_FALSE(handle);
   EXPECT_EQ(engine.scene().findActive("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectActivatedDuringAFrameStartsBeforeItsFirstStepOfTheNextFrame) {
+  auto scene = std::make_unique<Scene>("Test");
+  GameObject& activator = scene->createObject({.name = "Activator"});
+  GameObject& late = scene->createObject({.name = "Late", .active = false});
+  add(late, "Late");
+  add(late, "Off", /*enabled=*/false);
+  GameObject& child = late.addChild({.name = "Child"});
+  add(child, "Child");
+  activator.addComponent<LifecycleActivator>().target = &late;
+  engine.runScene(std::move(scene));
+  EXPECT_TRUE(take().empty());
+
+  engine.step(0.01);  // no fixed step yet; the activation happens in this frame's steps
+  EXPECT_EQ(take(), (std::vector<std::string>{"create:Late", "enable:Late", "create:Off",
+                                              "create:Child", "enable:Child"}));
+  engine.step(0.01);  // one fixed step
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"start:Late", "start:Child", "fixed:Late", "fixed:Child",
+                                      "frame:Late", "frame:Child", "late:Late", "late:Child"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToARunningObjectIsCreatedAtOnceAndStartsNextFrame) {
+  auto scene = std::make_unique<Scene>("Test");
+  GameObject& a = scene->createObject({.name = "A"});
+  engine.runScene(std::move(scene));
+  engine.step(0.001);
+  auto added = std::make_unique<LifecycleRecorder>();
+  added->label = "Added";
+  a.attachComponent(std::move(added));
+  EXPECT_EQ(take(), (std::vector<std::string>{"create:Added", "enable:Added"}));
+  engine.step(0.001);
+  EXPECT_EQ(take(), (std::vector<std::string>{"start:Added", "frame:Added", "late:Added"}));
+}
+
+TEST_F(LifecycleTest, EachStepReachesTheClassesThatOverrideIt) {
+  auto scene = std::make_unique<Scene>("Test");
+  GameObject& a = scene->createObject({.name = "A"});
+  a.addComponent<LifecycleLateOnly>();
+  a.addComponent<LifecycleInheritsFrame>();
+  a.addComponent<LifecycleUnregistered>();
+  a.addComponent<LifecyclePrivateSteps>();
+  engine.runScene(std::move(scene));
+  engine.step(0.02);
+  EXPECT_EQ(take(), (std::vector<std::string>{"fixed:Unregistered", "fixed:PrivateSteps",
+                                              "frame:LifecycleInheritsFrame", "late:LateOnly",
+                                              "late:PrivateSteps"}));
 }
 
 }  // namespace

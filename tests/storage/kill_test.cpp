@@ -18,12 +18,16 @@ namespace {
 
 using engine::SqliteSettings;
 
+std::string frameKey(int32_t k) {
+  return "k" + std::to_string(k);
+}
+
 // Each frame k writes "frame" = k, "pair" = -k (so a half-committed frame shows as a mismatch)
 // and a key of its own, "k<k>" = k (so a lost earlier frame shows as a missing key).
 void writeFrame(SqliteSettings& store, int32_t k) {
   store.setInt("frame", k);
   store.setInt("pair", -k);
-  store.setInt("k" + std::to_string(k), k);
+  store.setInt(frameKey(k), k);
 }
 
 /// The child: commits frames from `first` on, reporting each committed frame on `out`, until
@@ -101,8 +105,8 @@ TEST(SqliteSettingsKill, KilledWriterLosesAtMostTheFrameInFlight) {
     EXPECT_LE(last, committed + 1) << "round " << round;
     EXPECT_EQ(store->getInt("pair"), -last) << "a frame was committed in part";
     for (int32_t i = 1; i <= last; ++i)
-      ASSERT_EQ(store->getInt("k" + std::to_string(i)), i) << "frame " << i << " was lost";
-    EXPECT_EQ(store->getInt("k" + std::to_string(last + 1)), 0);
+      ASSERT_EQ(store->getInt(frameKey(i)), i) << "frame " << i << " was lost";
+    EXPECT_EQ(store->getInt(frameKey(last + 1)), 0);
     committed = last;
   }
 }

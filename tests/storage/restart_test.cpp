@@ -58,7 +58,7 @@ TEST(StorageRestart, SettingWrittenByOneRunIsReadByTheNext) {
   TempDir dir;
   const auto data = dir / "data";
   const auto log = dir / "output.txt";
-  writeBytes(dir / "write.scenario", "set HLevel 3\nframes 1\n");
+  writeBytes(dir / "write.scenario", "set HLevel 3\n");  // no frame runs after the write
   writeBytes(dir / "read.scenario", "expect setting HLevel 3\n");
   writeBytes(dir / "misread.scenario", "expect setting HLevel 4\n");
 
@@ -83,7 +83,7 @@ TEST(StorageRestart, ForeignSettingsFileIsReportedAndLeftAsItIs) {
   const auto data = dir / "data";
   std::filesystem::create_directories(data);
   writeBytes(data / "settings.db", "not a database, but somebody's notes\n");
-  writeBytes(dir / "write.scenario", "set HLevel 3\nframes 1\n");
+  writeBytes(dir / "write.scenario", "set HLevel 3\n");  // no frame runs after the write
 
   GameRun run = runGame(dir / "write.scenario", data, dir / "output.txt");
   EXPECT_NE(run.output.find((data / "settings.db").string()), std::string::npos) << run.output;

@@ -173,6 +173,30 @@ TEST_F(SqliteSettingsTest, WritesReachTheFileOnlyAtCommit) {
   EXPECT_EQ(other.value("MHorse"), 1);
 }
 
+TEST_F(SqliteSettingsTest, WritingBackTheStoredValueIsNoChangeToCommit) {
+  auto store = openOrFail(file);
+  ASSERT_TRUE(store);
+  store->setInt("HLevel", 3);
+  store->setInt("FireBase", 0);  // a row of its own, although it reads as an absent key
+  store->commit();
+
+  store->setInt("HLevel", 3);
+  EXPECT_EQ(store->pendingCount(), 0u);
+  store->setInt("HLevel", 4);
+  EXPECT_EQ(store->getInt("HLevel"), 4);
+  store->setInt("HLevel", 3);  // back to what the file holds within the frame
+  EXPECT_EQ(store->pendingCount(), 0u);
+  EXPECT_EQ(store->getInt("HLevel"), 3);
+  store->setInt("FireBase", 0);
+  EXPECT_EQ(store->pendingCount(), 0u);
+  store->setInt("LLevel", 0);  // never written before: a new row
+  EXPECT_EQ(store->pendingCount(), 1u);
+  store->commit();
+  RawDb other(file);
+  EXPECT_EQ(other.value("HLevel"), 3);
+  EXPECT_EQ(other.value("LLevel"), 0);
+}
+
 TEST_F(SqliteSettingsTest, StoreIsDurableWriteAheadLogged) {
   auto store = openOrFail(file);
   ASSERT_TRUE(store);
@@ -245,19 +269,36 @@ TEST_F(SqliteSettingsTest, EngineCommitsTheFramesWritesAtItsEnd) {
   EXPECT_EQ(other.value("frames"), 2);
 }
 
-TEST_F(SqliteSettingsTest, MissingFoldersAreMadeAndAnEmptyFileIsAFreshStore) {
+TEST_F(SqliteSettingsTest, MissingFoldersAreMade) {
   const auto nested = dir / "a/b/ranch-courier/settings.db";
   auto store = openOrFail(nested);
   ASSERT_TRUE(store);
   EXPECT_TRUE(std::filesystem::is_regular_file(nested));
+}
 
-  writeBytes(file, "");  // what a first run killed before its first commit leaves
-  auto fresh = openOrFail(file);
-  ASSERT_TRUE(fresh);
-  fresh->setInt("MLion", 1);
-  fresh->commit();
-  fresh.reset();
-  EXPECT_EQ(openOrFail(file)->getInt("MLion"), 1);
+TEST_F(SqliteSettingsTest, WhatAFirstRunKilledEarlyLeavesIsAFreshStore) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+  };
+  const Case cases[] = {
+      {"an empty file", [](const std::filesystem::path& f) { writeBytes(f, ""); }},
+      {"a database header and nothing else",
+       [](const std::filesystem::path& f) { RawDb(f).exec("PRAGMA journal_mode = WAL"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    c.make(file);
+    auto fresh = openOrFail(file);
+    ASSERT_TRUE(fresh);
+    fresh->setInt("MLion", 1);
+    fresh->commit();
+    fresh.reset();
+    auto reopened = openOrFail(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("MLion"), 1);
+  }
 }
 
 // ---- files that are not ours ----------------------------------------------------------------

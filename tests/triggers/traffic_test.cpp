@@ -173,4 +173,29 @@ TEST_F(TrafficTest, VolumeWithoutACarToStopIsReportedOnce) {
                                                     "belongs on a child of the traffic car"}));
 }
 
+TEST_F(TrafficTest, TruckLeavingDoesNotReleaseACarStillWaitingForAnotherCar) {
+  Car taxi = car("Taxi", 0);
+  GameObject& truck = other("Truck", "Player");
+  GameObject& van = other("Van", "traffic");
+  start();
+  truck.setPosition({-0.5f, 0, 4});
+  van.setPosition({0.5f, 0, 4.5f});
+  steps(3);
+  ASSERT_TRUE(taxi.mover->paused());
+  float waited = taxi.body->position().z;
+
+  // The truck's exit lets the car go, the van's stay holds it again: at most one step's drive.
+  truck.setPosition({50, 0, 20});
+  steps(2);
+  EXPECT_TRUE(taxi.mover->paused());
+  EXPECT_FALSE(wheelsTurn(taxi));
+  steps(5);
+  EXPECT_LE(taxi.body->position().z - waited, 0.1f + 1e-4f);  // 5 units/s for one step
+
+  van.setPosition({50, 0, 40});
+  steps(2);
+  EXPECT_FALSE(taxi.mover->paused());
+  EXPECT_TRUE(wheelsTurn(taxi));
+}
+
 }  // namespace

@@ -161,8 +161,26 @@ VerbResult runTrip(Runner& r, Trip trip, double seconds) {
   Input& input = engine.system<Input>();
   PhysicsWorld& world = engine.system<PhysicsWorld>();
   bool arrived = false;
+  // A touch can hide the steered object at once (a pickup takes the animal away): the
+  // touch itself counts, even when the two no longer overlap after the frame.
+  bool touchedInStep = false;
+  auto below = [](const Collider& c, const GameObject* root) {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+      if (o == root) return true;
+    return false;
+  };
+  int touchListener = world.addTouchListener([&](Collider& a, Collider& b) {
+    const GameObject* s = trip.steered.get();
+    const GameObject* t = targetRef.get();
+    if (!s || !t) return;
+    if ((below(a, s) && below(b, t)) || (below(a, t) && below(b, s))) touchedInStep = true;
+  });
 
   auto frame = [&]() -> bool {
+    if (touchedInStep) {
+      arrived = true;
+      return true;
+    }
     GameObject* s = trip.steered.get();
     GameObject* t = targetRef.get();
     if (!s || !t) return true;  // something is gone; judged below
@@ -193,14 +211,16 @@ VerbResult runTrip(Runner& r, Trip trip, double seconds) {
     return false;
   };
   r.runUntil(frame, seconds);
+  world.removeTouchListener(touchListener);
   input.setAxis(InputSource::Script, "Vertical", 0);
   input.setAxis(InputSource::Script, "Horizontal", 0);
 
   std::string head = std::string(trip.verb) + " " + trip.targetPath + ": ";
   GameObject* s = trip.steered.get();
   if (arrived) {
-    r.out() << trip.verb << " " << trip.targetPath << " reached at " << where(s->position())
-            << '\n';
+    r.out() << trip.verb << " " << trip.targetPath << " reached";
+    if (s) r.out() << " at " << where(s->position());
+    r.out() << '\n';
     return VerbResult::ok();
   }
   if (!s) return VerbResult::fail(head + "the steered object was destroyed on the way");
