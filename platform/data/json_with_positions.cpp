@@ -243,6 +243,11 @@ class Parser {
     return list;
   }
 
+  // Most keys of an object differ in length or first letter: check those before the bytes.
+  static bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a == b));
+  }
+
   bool object(Value& out, int depth) {
     if (!enter(depth)) return false;
     out.type = Type::Object;
@@ -263,7 +268,7 @@ class Parser {
       m.keyAt = here();
       if (!text(m.key)) return false;
       for (size_t i = 0; i + 1 < members.size(); ++i)
-        if (members[i].key == m.key)
+        if (sameKey(members[i].key, m.key))
           return failAt(m.keyAt, "duplicate key \"" + std::string(m.key) + "\" (first at line " +
                                      std::to_string(members[i].keyAt.line) + ")");
       skipBlank();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -129,7 +130,6 @@ struct CompDef {
   const ComponentKind* kind = nullptr;
   bool enabled = true;
   std::vector<FieldDef> fields;
-  std::vector<std::pair<const FieldInfo*, Plan>> planned;
 };
 
 struct Node {
@@ -257,14 +257,18 @@ class Loader {
   void resolve() {
     if (stopped_) return;
     buildChildIndex();
+    size_t fields = 0;
+    for (const Node& node : nodes_)
+      for (const CompDef& c : node.components)
+        fields += c.fields.size();
+    planned_.reserve(fields);
     for (size_t n = 0; n < nodes_.size(); ++n) {
-      for (CompDef& c : nodes_[n].components) {
-        c.planned.reserve(c.fields.size());
-        for (const FieldDef& f : c.fields) {
-          Ctx ctx{f.scope, static_cast<int>(n), c.kind, f.info};
-          Plan plan;
-          if (convert(f.info->type, *f.value, ctx, plan))
-            c.planned.emplace_back(f.info, std::move(plan));
+      const auto& comps = nodes_[n].components;
+      for (size_t ci = 0; ci < comps.size(); ++ci) {
+        for (const FieldDef& f : comps[ci].fields) {
+          Ctx ctx{f.scope, static_cast<int>(n), comps[ci].kind, f.info};
+          Planned p{static_cast<int>(n), static_cast<int>(ci), f.info, {}};
+          if (convert(f.info->type, *f.value, ctx, p.value)) planned_.push_back(std::move(p));
         }
       }
     }
@@ -293,12 +297,9 @@ class Loader {
     std::vector<std::unique_ptr<GameObject>> tops;
     for (int r : roots_)
       tops.push_back(make(r));
-    for (size_t n = 0; n < nodes_.size(); ++n) {
-      for (size_t ci = 0; ci < nodes_[n].components.size(); ++ci) {
-        Component& c = *made_[firstMade_[n] + ci];
-        for (auto& [info, plan] : nodes_[n].components[ci].planned)
-          info->assign(c, materialize(plan));
-      }
+    for (const Planned& p : planned_) {
+      Component& c = *made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.comp)];
+      p.field->assign(c, materialize(p.value));
     }
     for (auto& t : tops)
       scene->adoptRoot(std::move(t));
@@ -407,6 +408,16 @@ class Loader {
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
       out += "/" + **it;
     return out;
+  }
+
+  /// A registered kind by name. A scene names few kinds many times over, so they are
+  /// remembered (the names are views into documents that outlive the loader's use of them).
+  const ComponentKind* findKind(std::string_view name) const {
+    auto it = kindCache_.find(name);
+    if (it != kindCache_.end()) return it->second;
+    const ComponentKind* kind = Registry::global().find(name);
+    kindCache_.emplace(name, kind);
+    return kind;
   }
 
   int addScope(const Doc* doc, bool prefab) {
@@ -580,7 +591,7 @@ class Loader {
               "\"kind\" must be a text, not " + json::describe(*kindValue));
         continue;
       }
-      const ComponentKind* kind = Registry::global().find(kindValue->text);
+      const ComponentKind* kind = findKind(kindValue->text);
       if (!kind) {
         error(doc, kindValue->at, where,
               "unknown component kind \"" + std::string(kindValue->text) + "\"");
@@ -841,7 +852,7 @@ class Loader {
       return;
     }
     for (const json::Member& m : v.members) {
-      const ComponentKind* kind = Registry::global().find(m.key);
+      const ComponentKind* kind = findKind(m.key);
       if (!kind) {
         error(doc, m.keyAt, where, "unknown component kind \"" + std::string(m.key) + "\"");
         continue;
@@ -928,7 +939,7 @@ class Loader {
       why = "\"" + text() + "\" is not a component path (write \"/Path#Kind\")";
       return false;
     }
-    kind = Registry::global().find(kindName);
+    kind = findKind(kindName);
     if (!kind) {
       why = "unknown component kind \"" + std::string(kindName) + "\" in \"" + text() + "\"";
       return false;
@@ -1272,10 +1283,19 @@ class Loader {
   std::vector<Node> nodes_;
   std::vector<int> roots_;
   ChildTable children_;
+  mutable std::unordered_map<std::string_view, const ComponentKind*> kindCache_;
   std::map<std::string, bool> assetSeen_;
   std::vector<Err> errors_;
   bool stopped_ = false;
   std::vector<GameObject*> objects_;
+  /// Every checked field value, in file order: object, component, field.
+  struct Planned {
+    int node;
+    int comp;
+    const FieldInfo* field;
+    Plan value;
+  };
+  std::vector<Planned> planned_;
   std::vector<Component*> made_;   // every component made, node by node
   std::vector<size_t> firstMade_;  // a node's first entry in made_
 };
