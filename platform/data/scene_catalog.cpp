@@ -182,30 +182,45 @@ std::vector<fs::path> prefabDirsOfFile(const fs::path& root, const fs::path& fil
   return dirs;
 }
 
-int report(const std::vector<std::string>& errors, std::ostream& out) {
-  for (const std::string& e : errors)
-    out << e << '\n';  // already one line each
-  return errors.empty() ? 0 : 1;
-}
+/// Writes error lines, each once: a broken prefab is found again by every scene that uses it.
+class Report {
+ public:
+  explicit Report(std::ostream& out) : out_(out) {}
+  void line(const std::string& text) {
+    std::string one = json::oneLine(text);
+    if (printed_.insert(one).second) out_ << one << '\n';
+  }
+  /// 1 when there is any error, for counting invalid files.
+  int lines(const std::vector<std::string>& errors) {
+    for (const std::string& e : errors)
+      line(e);
+    return errors.empty() ? 0 : 1;
+  }
+
+ private:
+  std::ostream& out_;
+  std::set<std::string> printed_;
+};
 
 int checkOne(const fs::path& root, const fs::path& file, std::vector<fs::path> prefabDirs,
-             std::ostream& out) {
+             Report& out) {
   try {
     SceneFileOptions options;
     options.root = root;
     options.prefabDirs = std::move(prefabDirs);
-    return report(
-        isPrefabFile(file) ? checkPrefabFile(file, options) : checkSceneFile(file, options), out);
+    return out.lines(isPrefabFile(file) ? checkPrefabFile(file, options)
+                                        : checkSceneFile(file, options));
   } catch (const std::exception& e) {
-    out << json::oneLine(file.generic_string() + ": " + e.what()) << '\n';
+    out.line(file.generic_string() + ": " + e.what());
     return 1;
   }
 }
 
 }  // namespace
 
-int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::ostream& out) {
+int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::ostream& stream) {
   int invalid = 0;
+  Report out(stream);
   try {
     if (!files.empty()) {
       for (const fs::path& f : files)
@@ -217,7 +232,7 @@ int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::o
     std::vector<json::Position> positions;
     std::string error;
     if (!readBuildList(root, order, positions, error)) {
-      out << json::oneLine(error) << '\n';
+      out.line(error);
       ++invalid;
       // A half-read list says nothing reliable; the scene files are still checked below.
       order.clear();
@@ -228,8 +243,8 @@ int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::o
     for (size_t i = 0; i < order.size(); ++i) {
       fs::path file = root / "scenes" / (order[i] + ".json");
       if (!fs::is_regular_file(file, ec)) {
-        out << at("scenes/build.json", positions[i]) << "scene \"" << order[i]
-            << "\" has no file scenes/" << order[i] << ".json\n";
+        out.line(at("scenes/build.json", positions[i]) + "scene \"" + order[i] +
+                 "\" has no file scenes/" + order[i] + ".json");
         ++invalid;
         continue;
       }
@@ -260,7 +275,7 @@ int checkScenes(const fs::path& root, const std::vector<fs::path>& files, std::o
     for (const fs::path& p : prefabs)
       invalid += checkOne(root, p, prefabDirsFor(root, {}), out);
   } catch (const std::exception& e) {
-    out << "scene check stopped: " << json::oneLine(e.what()) << '\n';
+    out.line("scene check stopped: " + std::string(e.what()));
     ++invalid;
   }
   return invalid;

@@ -140,9 +140,10 @@ TEST(CheckScenes, AValidBuildPrintsNothing) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A broken prefab makes every scene using it invalid too, but its error is written once.
 TEST(CheckScenes, ReportsEveryBrokenSceneOfTheBuildAndEveryBrokenPrefab) {
   std::ostringstream out;
-  EXPECT_EQ(engine::checkScenes(kRoot / "badroot", {}, out), 4);
+  EXPECT_EQ(engine::checkScenes(kRoot / "badroot", {}, out), 5);
   EXPECT_EQ(out.str(),
             "scenes/build.json:1:14: scene \"DataMissing\" has no file scenes/DataMissing.json\n"
             "scenes/DataBad.json:1:89: /A#DataProbe field speed: expected number, not text "
