@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -145,6 +146,19 @@ struct Node {
 
 constexpr int kAmbiguous = -2;
 
+// Keys are matched against the format's words many times per object; with the word's length
+// known at compile time the comparison is a few integer compares.
+template <size_t N>
+bool is(std::string_view key, const char (&word)[N]) {
+  return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+template <size_t N>
+const json::Value* member(const json::Value& object, const char (&key)[N]) {
+  for (const json::Member& m : object.members)
+    if (is(m.key, key)) return &m.value;
+  return nullptr;
+}
+
 /// Every object's children by name, for resolving paths: one open-addressing table over all
 /// objects, keyed by (parent, name), built once the whole tree is known.
 class ChildTable {
@@ -222,7 +236,7 @@ class Loader {
     }
     const json::Value* objects = nullptr;
     for (const json::Member& m : root.members) {
-      if (m.key == "objects")
+      if (is(m.key, "objects"))
         objects = &m.value;
       else
         error(d, m.keyAt, Where::nowhere(),
@@ -488,18 +502,18 @@ class Loader {
   /// Returns false when the key is none of them.
   bool readPlacement(const json::Member& m, Node& node, const Doc& doc, const Where& where) {
     const json::Value& v = m.value;
-    if (m.key == "active") {
+    if (is(m.key, "active")) {
       if (v.type == json::Type::Bool)
         node.active = v.boolean;
       else
         error(doc, v.at, where, "\"active\" must be true or false, not " + json::describe(v));
-    } else if (m.key == "tag") {
+    } else if (is(m.key, "tag")) {
       if (v.type == json::Type::String)
         node.tag = v.text;
       else
         error(doc, v.at, where, "\"tag\" must be a text, not " + json::describe(v));
-    } else if (m.key == "position" || m.key == "rotation") {
-      if (!readVec3(v, m.key == "position" ? node.position : node.rotation))
+    } else if (is(m.key, "position") || is(m.key, "rotation")) {
+      if (!readVec3(v, is(m.key, "position") ? node.position : node.rotation))
         error(
             doc, v.at, where,
             "\"" + std::string(m.key) + "\" must be a vector [x, y, z], not " + json::describe(v));
@@ -518,9 +532,9 @@ class Loader {
             "expected an object {\"name\": ...}, not " + json::describe(v));
       return -1;
     }
-    if (v.find("prefab")) return readInstance(v, parent, scope);
+    if (member(v, "prefab")) return readInstance(v, parent, scope);
 
-    const json::Value* nameValue = v.find("name");
+    const json::Value* nameValue = member(v, "name");
     std::string name;
     Where where = Where::child(
         parent, scope, nameValue && nameValue->type == json::Type::String ? nameValue->text : "?");
@@ -539,13 +553,13 @@ class Loader {
 
     const json::Value* children = nullptr;
     for (const json::Member& m : v.members) {
-      if (m.key == "name") continue;
+      if (is(m.key, "name")) continue;
       if (readPlacement(m, nodes_[self], doc, where)) continue;
-      if (m.key == "components") {
+      if (is(m.key, "components")) {
         readComponents(m.value, self, scope);
-      } else if (m.key == "children") {
+      } else if (is(m.key, "children")) {
         children = &m.value;
-      } else if (m.key == "overrides") {
+      } else if (is(m.key, "overrides")) {
         error(doc, m.keyAt, where,
               "\"overrides\" belong to a prefab instance (an object with \"prefab\")");
       } else {
@@ -581,7 +595,7 @@ class Loader {
         error(doc, c.at, where, "expected a component {\"kind\": ...}, not " + json::describe(c));
         continue;
       }
-      const json::Value* kindValue = c.find("kind");
+      const json::Value* kindValue = member(c, "kind");
       if (!kindValue) {
         error(doc, c.at, where, "a component needs a \"kind\"");
         continue;
@@ -601,14 +615,14 @@ class Loader {
       def.kind = kind;
       Where compWhere = Where::component(node, scope, kind);
       for (const json::Member& m : c.members) {
-        if (m.key == "kind") continue;
-        if (m.key == "enabled") {
+        if (is(m.key, "kind")) continue;
+        if (is(m.key, "enabled")) {
           if (m.value.type == json::Type::Bool)
             def.enabled = m.value.boolean;
           else
             error(doc, m.value.at, compWhere,
                   "\"enabled\" must be true or false, not " + json::describe(m.value));
-        } else if (m.key == "fields") {
+        } else if (is(m.key, "fields")) {
           readFields(m.value, *kind, scope, compWhere, def.fields);
         } else {
           error(
@@ -729,8 +743,8 @@ class Loader {
 
   int readInstance(const json::Value& v, int parent, int scope) {
     const Doc& doc = *scopes_[scope].doc;
-    const json::Value& prefabValue = *v.find("prefab");
-    const json::Value* nameValue = v.find("name");
+    const json::Value& prefabValue = *member(v, "prefab");
+    const json::Value* nameValue = member(v, "name");
     std::string_view shownName =
         nameValue && nameValue->type == json::Type::String
             ? nameValue->text
@@ -784,13 +798,13 @@ class Loader {
     }
     where = Where::object(self, scope);
     for (const json::Member& m : v.members) {
-      if (m.key == "prefab" || m.key == "name") continue;
+      if (is(m.key, "prefab") || is(m.key, "name")) continue;
       if (readPlacement(m, nodes_[self], doc, where)) continue;
-      if (m.key == "overrides")
+      if (is(m.key, "overrides"))
         overrides = &m.value;
-      else if (m.key == "children")
+      else if (is(m.key, "children"))
         children = &m.value;
-      else if (m.key == "components")
+      else if (is(m.key, "components"))
         error(doc, m.keyAt, where,
               "a prefab instance changes its components through \"overrides\" (\"\": "
               "{\"components\": ...})");
@@ -828,9 +842,9 @@ class Loader {
       const json::Value* children = nullptr;
       for (const json::Member& o : m.value.members) {
         if (readPlacement(o, nodes_[target], doc, targetWhere)) continue;
-        if (o.key == "components")
+        if (is(o.key, "components"))
           overrideComponents(o.value, target, scope);
-        else if (o.key == "children")
+        else if (is(o.key, "children"))
           children = &o.value;
         else
           error(
@@ -1112,11 +1126,11 @@ class Loader {
     const json::Value* argument = nullptr;
     bool ok = true;
     for (const json::Member& m : v.members) {
-      if (m.key == "target")
+      if (is(m.key, "target"))
         target = &m.value;
-      else if (m.key == "operation")
+      else if (is(m.key, "operation"))
         operation = &m.value;
-      else if (m.key == "argument")
+      else if (is(m.key, "argument"))
         argument = &m.value;
       else {
         fieldError(
