@@ -61,6 +61,9 @@ void GameObject::refreshActive(bool parentActive) {
 }
 
 void GameObject::setSceneRecursive(Scene* scene) {
+  // A tree always belongs to one scene as a whole, so a tree already in `scene` is done; this
+  // keeps building a deep tree bottom-up linear instead of walking every subtree again.
+  if (scene_ == scene) return;
   scene_ = scene;
   for (auto& c : children_)
     c->setSceneRecursive(scene);

@@ -7,19 +7,29 @@
 
 namespace engine {
 
-/// The liveness token that an object or component owns; handles watch it.
+/// The liveness token that an object or component owns; handles watch it. The token is made
+/// on the first watch: most objects of a loaded scene are never referenced, and a scene of
+/// thousands of them should not pay an allocation each for nothing.
 class Lifetime {
  public:
-  Lifetime() : token_(std::make_shared<char>(0)) {}
-  Lifetime(const Lifetime&) : Lifetime() {}  // a copy is a new thing with a life of its own
+  Lifetime() = default;
+  Lifetime(const Lifetime&) {}  // a copy is a new thing with a life of its own
   Lifetime& operator=(const Lifetime&) { return *this; }
   /// Ends the life: every handle to the owner reads as empty from now on.
-  void end() { token_.reset(); }
-  bool alive() const { return token_ != nullptr; }
-  std::weak_ptr<char> watch() const { return token_; }
+  void end() {
+    ended_ = true;
+    token_.reset();
+  }
+  bool alive() const { return !ended_; }
+  std::weak_ptr<char> watch() const {
+    if (ended_) return {};
+    if (!token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
 
  private:
-  std::shared_ptr<char> token_;
+  mutable std::shared_ptr<char> token_;
+  bool ended_ = false;
 };
 
 /// A handle to a T that is owned elsewhere (a scene object or a component).

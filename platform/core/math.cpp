@@ -23,6 +23,8 @@ Quat Quat::fromEuler(Vec3 d) {
 }
 
 Quat Quat::normalized() const {
+  // Most objects stand unrotated; the division by a length of exactly 1 would change nothing.
+  if (w == 1 && x == 0 && y == 0 && z == 0) return *this;
   float len = std::sqrt(w * w + x * x + y * y + z * z);
   if (len < 1e-12f) return {};
   return {w / len, x / len, y / len, z / len};

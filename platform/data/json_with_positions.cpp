@@ -111,10 +111,24 @@ constexpr auto kPlainText = [] {
 static_assert(std::is_trivially_destructible_v<Value> && std::is_trivially_copyable_v<Member>,
               "values live in an arena that is released without running destructors");
 
+// New slots are copied from these rather than value-initialised: the copy is a few vector
+// moves, where the compiler turns value-initialisation into a slow string store.
+constexpr Value kBlankValue{};
+constexpr Member kBlankMember{};
+
 class Parser {
  public:
   Parser(Document& doc, ParseError& error, int maxDepth)
-      : doc_(doc), text_(doc.source_), error_(error), maxDepth_(maxDepth) {}
+      : doc_(doc), text_(doc.text_), error_(error), maxDepth_(maxDepth) {}
+
+  /// Parses the document's text into it, dropping what an earlier parse left.
+  static bool run(Document& doc, ParseError& error, int maxDepth) {
+    doc.unescaped_.clear();
+    doc.arena_.release();
+    doc.root_ = Value{};
+    Parser parser(doc, error, maxDepth);
+    return parser.document(doc.root_);
+  }
 
   bool document(Value& out) {
     // Some editors start UTF-8 files with a byte-order mark; it is no part of the document.
@@ -178,8 +192,8 @@ class Parser {
 
   bool literal(std::string_view word) {
     if (text_.substr(pos_, word.size()) != word) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-      advance();
+    pos_ += word.size();  // the words are plain ASCII on one line
+    column_ += static_cast<int>(word.size());
     return true;
   }
 
@@ -263,7 +277,7 @@ class Parser {
       skipBlank();
       if (atEnd() || peek() != '"')
         return fail("expected a key in double quotes, found " + found());
-      members.emplace_back();
+      members.push_back(kBlankMember);
       Member& m = members.back();
       m.keyAt = here();
       if (!text(m.key)) return false;
@@ -303,7 +317,7 @@ class Parser {
     std::vector<Value>& items = scratch(itemStacks_, depth);
     while (true) {
       skipBlank();
-      items.emplace_back();
+      items.push_back(kBlankValue);
       if (!value(items.back(), depth + 1)) return false;
       skipBlank();
       if (atEnd()) return fail("expected ',' or ']', found the end of the file");
@@ -499,7 +513,8 @@ class Parser {
     auto digits = [&] {
       size_t n = 0;
       while (!atEnd() && peek() >= '0' && peek() <= '9') {
-        advance();
+        ++pos_;  // a digit: one column, never a line break
+        ++column_;
         ++n;
       }
       return n;
@@ -561,12 +576,15 @@ class Parser {
 };
 
 bool parse(std::string_view text, Document& out, ParseError& error, int maxDepth) {
-  out.unescaped_.clear();
-  out.arena_.release();
-  out.root_ = Value{};
   out.source_.assign(text);
-  Parser parser(out, error, maxDepth);
-  return parser.document(out.root_);
+  out.text_ = out.source_;
+  return Parser::run(out, error, maxDepth);
+}
+
+bool parseBorrowed(std::string_view text, Document& out, ParseError& error, int maxDepth) {
+  out.source_.clear();
+  out.text_ = text;
+  return Parser::run(out, error, maxDepth);
 }
 
 }  // namespace engine::json

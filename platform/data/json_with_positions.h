@@ -76,7 +76,9 @@ class Document {
  private:
   friend class Parser;
   friend bool parse(std::string_view, Document&, struct ParseError&, int);
+  friend bool parseBorrowed(std::string_view, Document&, struct ParseError&, int);
   std::string source_;
+  std::string_view text_;              // source_, or the caller's text for a borrowed parse
   std::deque<std::string> unescaped_;  // texts with escapes; a deque keeps them in place
   std::pmr::monotonic_buffer_resource arena_;
   Value root_;
@@ -99,5 +101,8 @@ struct ParseError {
 /// `error`. Nesting deeper than `maxDepth` is an error, so hostile input cannot exhaust the
 /// stack.
 bool parse(std::string_view text, Document& out, ParseError& error, int maxDepth = 128);
+/// As `parse`, but the document views `text` instead of copying it, for a caller that keeps
+/// the text anyway: `text` must outlive `out` and every value taken from it.
+bool parseBorrowed(std::string_view text, Document& out, ParseError& error, int maxDepth = 128);
 
 }  // namespace engine::json

@@ -88,7 +88,8 @@ std::string displayName(const fs::path& file, const fs::path& root) {
 
 struct Doc {
   std::string display;
-  int order = 0;  // for sorting error lines: the scene first, prefabs as they were read
+  std::string text;  // a prefab's file text, which `json` views (a scene's text is the caller's)
+  int order = 0;     // for sorting error lines: the scene first, prefabs as they were read
   json::Document json;
   const json::Value& root() const { return json.root(); }
 };
@@ -99,7 +100,7 @@ struct Scope {
   int rootNode = -1;
   bool pendingRoot = false;
   /// The prefab root's own name, as the prefab's paths start with it.
-  std::string rootName;
+  std::string_view rootName;
 };
 
 struct FieldDef {
@@ -119,11 +120,13 @@ struct Plan {
   int32_t integer = 0;
   float number = 0;
   Vec3 vec{};
-  std::string text;  // string, asset path, operation name
   AssetKind asset = AssetKind::AudioClip;
   int node = -1;
   int component = -1;
-  std::optional<std::string> argument;
+  int argument = -1;  // a call's argument: its entry in the loader's list, -1 for none
+  // A string, an asset path (both views into their document) or an operation name (a view
+  // into the registry); each becomes a string only when the scene is built.
+  std::string_view text;
   PlanList items;
 };
 
@@ -133,9 +136,10 @@ struct CompDef {
   std::vector<FieldDef> fields;
 };
 
+// Names and tags view the documents, which outlive the plan.
 struct Node {
-  std::string name;
-  std::string tag = "Untagged";
+  std::string_view name;
+  std::string_view tag = "Untagged";
   bool active = true;
   Vec3 position{};
   Vec3 rotation{};
@@ -303,7 +307,6 @@ class Loader {
   bool failed() const { return !errors_.empty(); }
 
   std::unique_ptr<Scene> build(std::string name, int buildIndex) {
-    children_.clear();  // it views the names that move into the objects below
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
     objects_.assign(nodes_.size(), nullptr);
     made_.clear();
@@ -410,17 +413,19 @@ class Loader {
   /// The path of a node as the file of `scope` writes it.
   std::string pathIn(int node, int scope) const {
     const Scope& s = scopes_[scope];
-    std::vector<const std::string*> parts;
+    std::vector<std::string_view> parts;
     for (int n = node; n >= 0; n = nodes_[n].parent) {
       if (n == s.rootNode) {
-        parts.push_back(&s.rootName);
+        parts.push_back(s.rootName);
         break;
       }
-      parts.push_back(&nodes_[n].name);
+      parts.push_back(nodes_[n].name);
     }
     std::string out;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-      out += "/" + **it;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+      out += '/';
+      out += *it;
+    }
     return out;
   }
 
@@ -467,7 +472,7 @@ class Loader {
     return index;
   }
 
-  bool checkName(const json::Value& v, const Doc& doc, const Where& where, std::string& out) {
+  bool checkName(const json::Value& v, const Doc& doc, const Where& where, std::string_view& out) {
     if (v.type != json::Type::String) {
       error(doc, v.at, where, "\"name\" must be a text, not " + json::describe(v));
       return false;
@@ -535,7 +540,7 @@ class Loader {
     if (member(v, "prefab")) return readInstance(v, parent, scope);
 
     const json::Value* nameValue = member(v, "name");
-    std::string name;
+    std::string_view name;
     Where where = Where::child(
         parent, scope, nameValue && nameValue->type == json::Type::String ? nameValue->text : "?");
     if (!nameValue)
@@ -547,7 +552,7 @@ class Loader {
 
     int self = newNode(parent, scope);
     if (self == kStop) return kStop;
-    nodes_[self].name = std::move(name);
+    nodes_[self].name = name;
     if (scopes_[scope].rootNode == self) scopes_[scope].rootName = nodes_[self].name;
     where = Where::object(self, scope);
 
@@ -687,15 +692,15 @@ class Loader {
     auto doc = std::make_unique<Doc>();
     doc->display = displayName(file, options_.root);
     doc->order = static_cast<int>(docs_.size());
-    std::string text, readWhy;
-    if (!readFile(file, text, readWhy)) {
+    std::string readWhy;
+    if (!readFile(file, doc->text, readWhy)) {
       error(*doc, {}, Where::nowhere(), readWhy);
       why = "prefab \"" + name + "\" could not be read";
       docs_.push_back(std::move(doc));
       return nullptr;
     }
     json::ParseError pe;
-    if (!json::parse(text, doc->json, pe)) {
+    if (!json::parseBorrowed(doc->text, doc->json, pe)) {
       error(*doc, pe.at, Where::nowhere(), "invalid JSON: " + pe.message);
       why = "prefab \"" + name + "\" is not valid JSON";
       docs_.push_back(std::move(doc));
@@ -787,7 +792,7 @@ class Loader {
     const json::Value* overrides = nullptr;
     const json::Value* children = nullptr;
     if (nameValue) {
-      std::string name;
+      std::string_view name;
       if (checkName(*nameValue, doc, where, name)) nodes_[self].name = name;
     }
     if (Scope& s = scopes_[scope]; s.pendingRoot) {
@@ -909,7 +914,7 @@ class Loader {
         // Inside a prefab, paths start at the prefab's root, whatever the instance is called.
         if (part != s.rootName) {
           why = "\"" + std::string(path) + "\" names no object (paths in this prefab start with /" +
-                s.rootName + ")";
+                std::string(s.rootName) + ")";
           return -1;
         }
         at = s.rootNode;
@@ -1116,7 +1121,7 @@ class Loader {
     }
     out.kind = Plan::Kind::Asset;
     out.asset = kind;
-    out.text = p;
+    out.text = v.text;
     return true;
   }
 
@@ -1213,18 +1218,20 @@ class Loader {
     }
     out.kind = Plan::Kind::Call;
     out.text = op->name;
-    out.argument = std::move(arg);
+    if (arg) {
+      out.argument = static_cast<int>(arguments_.size());
+      arguments_.push_back(std::move(*arg));
+    }
     return ok;
   }
 
   // ---- building
 
-  // The last use of the plan: names and tags move into the objects.
   std::unique_ptr<GameObject> make(int n) {
     Node& node = nodes_[n];
     auto object = std::make_unique<GameObject>(
-        ObjectDef{.name = std::move(node.name),
-                  .tag = std::move(node.tag),
+        ObjectDef{.name = std::string(node.name),
+                  .tag = std::string(node.tag),
                   .active = node.active,
                   .position = node.position,
                   .rotation = node.rotation == Vec3{} ? Quat{} : Quat::fromEuler(node.rotation)});
@@ -1260,7 +1267,7 @@ class Loader {
         v.value = p.number;
         break;
       case Plan::Kind::String:
-        v.value = p.text;
+        v.value = std::string(p.text);
         break;
       case Plan::Kind::Vec3:
         v.value = p.vec;
@@ -1272,10 +1279,13 @@ class Loader {
         v.value = Ref<Component>(madeAt(p));
         break;
       case Plan::Kind::Asset:
-        v.value = AssetValue{p.asset, p.text};
+        v.value = AssetValue{p.asset, std::string(p.text)};
         break;
       case Plan::Kind::Call:
-        v.value = Call{Ref<Component>(madeAt(p)), p.text, p.argument};
+        v.value = Call{Ref<Component>(madeAt(p)), std::string(p.text),
+                       p.argument >= 0
+                           ? std::optional<std::string>(arguments_[static_cast<size_t>(p.argument)])
+                           : std::nullopt};
         break;
       case Plan::Kind::Array: {
         FieldArray items;
@@ -1310,8 +1320,9 @@ class Loader {
     Plan value;
   };
   std::vector<Planned> planned_;
-  std::vector<Component*> made_;   // every component made, node by node
-  std::vector<size_t> firstMade_;  // a node's first entry in made_
+  std::vector<std::string> arguments_;  // call arguments, as their plans number them
+  std::vector<Component*> made_;        // every component made, node by node
+  std::vector<size_t> firstMade_;       // a node's first entry in made_
 };
 
 std::unique_ptr<Doc> parseDoc(std::string_view text, const std::string& display,
@@ -1319,7 +1330,8 @@ std::unique_ptr<Doc> parseDoc(std::string_view text, const std::string& display,
   auto doc = std::make_unique<Doc>();
   doc->display = display;
   json::ParseError pe;
-  if (!json::parse(text, doc->json, pe)) {
+  // The text outlives the loader that uses the document.
+  if (!json::parseBorrowed(text, doc->json, pe)) {
     errors.push_back(json::oneLine(display + ":" + std::to_string(pe.at.line) + ":" +
                                    std::to_string(pe.at.column) + ": invalid JSON: " + pe.message));
     return nullptr;
