@@ -90,6 +90,8 @@ class GameObject {
     return ref;
   }
   Component& attachComponent(std::unique_ptr<Component> component);
+  /// Makes room for `count` more components, for a loader that knows how many will come.
+  void reserveComponents(size_t count) { components_.reserve(components_.size() + count); }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   /// The first component of kind T (or derived from it), or nullptr.
   template <class T>

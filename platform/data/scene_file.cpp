@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <unordered_map>
 
@@ -107,6 +108,7 @@ struct FieldDef {
   const FieldInfo* info;
   const json::Value* value;
   int scope;
+  int next = -1;  // the component's next field in the loader's list
 };
 
 struct Plan;
@@ -130,10 +132,14 @@ struct Plan {
   PlanList items;
 };
 
+// A large scene has thousands of components with a few fields each: rather than a list
+// apiece, every component's fields are chained through one list in the loader (an override
+// adds to a component long after the next ones were read).
 struct CompDef {
   const ComponentKind* kind = nullptr;
   bool enabled = true;
-  std::vector<FieldDef> fields;
+  int firstField = -1;
+  int lastField = -1;
 };
 
 // Names and tags view the documents, which outlive the plan.
@@ -145,7 +151,9 @@ struct Node {
   Vec3 rotation{};
   int parent = -1;
   std::vector<int> children;
-  std::vector<CompDef> components;
+  // The node's components: a run in the loader's list, as an object reads them all at once.
+  int firstComp = 0;
+  int compCount = 0;
 };
 
 constexpr int kAmbiguous = -2;
@@ -275,18 +283,18 @@ class Loader {
   void resolve() {
     if (stopped_) return;
     buildChildIndex();
-    size_t fields = 0;
-    for (const Node& node : nodes_)
-      for (const CompDef& c : node.components)
-        fields += c.fields.size();
-    planned_.reserve(fields);
+    planned_.reserve(fields_.size());
     for (size_t n = 0; n < nodes_.size(); ++n) {
-      const auto& comps = nodes_[n].components;
+      const std::span<const CompDef> comps = componentsOf(static_cast<int>(n));
       for (size_t ci = 0; ci < comps.size(); ++ci) {
-        for (const FieldDef& f : comps[ci].fields) {
+        for (int fi = comps[ci].firstField; fi >= 0; fi = fields_[static_cast<size_t>(fi)].next) {
+          const FieldDef& f = fields_[static_cast<size_t>(fi)];
           Ctx ctx{f.scope, static_cast<int>(n), comps[ci].kind, f.info};
-          Planned p{static_cast<int>(n), static_cast<int>(ci), f.info, {}};
-          if (convert(f.info->type, *f.value, ctx, p.value)) planned_.push_back(std::move(p));
+          Planned& p = planned_.emplace_back();
+          p.node = static_cast<int>(n);
+          p.comp = static_cast<int>(ci);
+          p.field = f.info;
+          if (!convert(f.info->type, *f.value, ctx, p.value)) planned_.pop_back();
         }
       }
     }
@@ -432,10 +440,19 @@ class Loader {
   /// A registered kind by name. A scene names few kinds many times over, so they are
   /// remembered (the names are views into documents that outlive the loader's use of them).
   const ComponentKind* findKind(std::string_view name) const {
-    auto it = kindCache_.find(name);
-    if (it != kindCache_.end()) return it->second;
+    // A scene names a handful of kinds: comparing lengths and bytes beats hashing each time.
+    for (const auto& [known, kind] : recentKinds_)
+      if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0)
+        return kind;
+    if (recentKinds_.size() >= kRecentKinds) {
+      auto it = kindCache_.find(name);
+      if (it != kindCache_.end()) return it->second;
+    }
     const ComponentKind* kind = Registry::global().find(name);
-    kindCache_.emplace(name, kind);
+    if (recentKinds_.size() < kRecentKinds)
+      recentKinds_.emplace_back(name, kind);
+    else
+      kindCache_.emplace(name, kind);
     return kind;
   }
 
@@ -448,6 +465,15 @@ class Loader {
   }
 
   // ---- reading objects
+
+  std::span<CompDef> componentsOf(int node) {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    return {comps_.data() + n.firstComp, static_cast<size_t>(n.compCount)};
+  }
+  std::span<const CompDef> componentsOf(int node) const {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    return {comps_.data() + n.firstComp, static_cast<size_t>(n.compCount)};
+  }
 
   int newNode(int parent, int scope) {
     if (nodes_.size() >= kMaxObjects) {
@@ -594,7 +620,8 @@ class Loader {
       error(doc, v.at, where, "\"components\" must be an array, not " + json::describe(v));
       return;
     }
-    nodes_[node].components.reserve(nodes_[node].components.size() + v.items.size());
+    Node& self = nodes_[node];
+    if (self.compCount == 0) self.firstComp = static_cast<int>(comps_.size());
     for (const json::Value& c : v.items) {
       if (c.type != json::Type::Object) {
         error(doc, c.at, where, "expected a component {\"kind\": ...}, not " + json::describe(c));
@@ -628,27 +655,27 @@ class Loader {
             error(doc, m.value.at, compWhere,
                   "\"enabled\" must be true or false, not " + json::describe(m.value));
         } else if (is(m.key, "fields")) {
-          readFields(m.value, *kind, scope, compWhere, def.fields);
+          readFields(m.value, *kind, scope, compWhere, def);
         } else {
           error(
               doc, m.keyAt, compWhere,
               "unknown key \"" + std::string(m.key) + "\" (a component has kind, enabled, fields)");
         }
       }
-      nodes_[node].components.push_back(std::move(def));
+      comps_.push_back(def);
+      ++nodes_[node].compCount;
     }
   }
 
-  /// Adds (or replaces) the fields of an object `{KEY: VALUE}` to `fields`.
+  /// Adds (or replaces) the fields of an object `{KEY: VALUE}` to the component's.
   void readFields(const json::Value& v, const ComponentKind& kind, int scope, const Where& where,
-                  std::vector<FieldDef>& fields) {
+                  CompDef& comp) {
     const Doc& doc = *scopes_[scope].doc;
     if (v.type != json::Type::Object) {
       error(doc, v.at, where,
             "\"fields\" must be an object {KEY: VALUE}, not " + json::describe(v));
       return;
     }
-    fields.reserve(fields.size() + v.members.size());
     for (const json::Member& m : v.members) {
       const FieldInfo* info = kind.field(m.key);
       if (!info) {
@@ -656,12 +683,22 @@ class Loader {
               kind.name + " has no field \"" + std::string(m.key) + "\"");
         continue;
       }
-      auto same = std::find_if(fields.begin(), fields.end(),
-                               [&](const FieldDef& f) { return f.info == info; });
-      if (same != fields.end())
-        *same = {info, &m.value, scope};
+      int same = comp.firstField;
+      while (same >= 0 && fields_[static_cast<size_t>(same)].info != info)
+        same = fields_[static_cast<size_t>(same)].next;
+      if (same >= 0) {
+        FieldDef& f = fields_[static_cast<size_t>(same)];
+        f.value = &m.value;
+        f.scope = scope;
+        continue;
+      }
+      const int added = static_cast<int>(fields_.size());
+      fields_.push_back({info, &m.value, scope});
+      if (comp.lastField >= 0)
+        fields_[static_cast<size_t>(comp.lastField)].next = added;
       else
-        fields.push_back({info, &m.value, scope});
+        comp.firstField = added;
+      comp.lastField = added;
     }
   }
 
@@ -876,14 +913,14 @@ class Loader {
         error(doc, m.keyAt, where, "unknown component kind \"" + std::string(m.key) + "\"");
         continue;
       }
-      auto& comps = nodes_[node].components;
+      std::span<CompDef> comps = componentsOf(node);
       auto it = std::find_if(comps.begin(), comps.end(),
                              [&](const CompDef& c) { return c.kind == kind; });
       if (it == comps.end()) {
         error(doc, m.keyAt, where, "the object has no " + kind->name + " component to override");
         continue;
       }
-      readFields(m.value, *kind, scope, Where::component(node, scope, kind), it->fields);
+      readFields(m.value, *kind, scope, Where::component(node, scope, kind), *it);
     }
   }
 
@@ -965,7 +1002,7 @@ class Loader {
     }
     node = resolvePath(view.substr(0, hash), scope, why);
     if (node < 0) return false;
-    const auto& comps = nodes_[node].components;
+    const std::span<const CompDef> comps = componentsOf(node);
     for (size_t i = 0; i < comps.size(); ++i)
       if (comps[i].kind == kind) {
         comp = static_cast<int>(i);
@@ -1237,7 +1274,8 @@ class Loader {
                   .rotation = node.rotation == Vec3{} ? Quat{} : Quat::fromEuler(node.rotation)});
     objects_[n] = object.get();
     firstMade_[n] = made_.size();
-    for (const CompDef& c : node.components) {
+    object->reserveComponents(static_cast<size_t>(node.compCount));
+    for (const CompDef& c : componentsOf(n)) {
       std::unique_ptr<Component> made = c.kind->create();
       made->setEnabled(c.enabled);
       made_.push_back(made.get());
@@ -1306,8 +1344,12 @@ class Loader {
   std::vector<Scope> scopes_;
   std::vector<Node> nodes_;
   std::vector<int> roots_;
+  std::vector<CompDef> comps_;    // every node's components, node by node
+  std::vector<FieldDef> fields_;  // every component's fields, chained per component
   ChildTable children_;
-  mutable std::unordered_map<std::string_view, const ComponentKind*> kindCache_;
+  static constexpr size_t kRecentKinds = 16;
+  mutable std::vector<std::pair<std::string_view, const ComponentKind*>> recentKinds_;
+  mutable std::unordered_map<std::string_view, const ComponentKind*> kindCache_;  // the rest
   std::map<std::string, bool> assetSeen_;
   std::vector<Err> errors_;
   bool stopped_ = false;
