@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
 #include "triggers/LevelAnimals.h"
+#include "triggers/delivery_success.h"
 
 namespace {
 
@@ -248,13 +249,13 @@ void playerscript::onTriggerEnter(engine::Collider& other) {
   for (auto& [flag, prefix] : unbound) {
     if (key(flag) == 1) {
       std::string p(prefix);
-      engine().settings().setInt(p + "UnlockLevels", key(p + "Level") + 1);
+      engine().settings().setInt(p + "UnlockLevels", levelAfter(key(p + "Level")));
     }
   }
   // Dog level 5 has no level 6 to open.
   if (key("MDog") == 1 && key("DogLevel") <= 4)
     engine().settings().setInt("DogUnlockLevels", key("DogLevel") + 1);
-  if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", key("DLevel") + 1);
+  if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", levelAfter(key("DLevel")));
   show(*this, LevelComplete, "LevelComplete");
   recordGameplayEvent("GamePlay_Success_level");
   disableListener();

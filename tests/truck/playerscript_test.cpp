@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,7 @@ TEST_F(TruckTriggers, CameraHandOverAfterThreeSecondsOfRealTimeEvenWhilePaused) 
 // --- finish ----------------------------------------------------------------------------------
 
 TEST(TruckFinish, CompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
+  constexpr int kLargest = std::numeric_limits<int32_t>::max();
   struct Case {
     const char* flag;
     const char* levelKey;
@@ -407,11 +409,18 @@ TEST(TruckFinish, CompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
     int expectedUnlock;  // stored before: 9, so an unwritten count reads 9
   };
   const std::vector<Case> cases = {
-      {"MHorse", "HLevel", 2, "HUnlockLevels", 3},   {"MHorse", "HLevel", 5, "HUnlockLevels", 6},
-      {"MSheep", "SLevel", 4, "SUnlockLevels", 5},   {"MCow", "CLevel", 1, "CUnlockLevels", 2},
-      {"MLion", "LLevel", 5, "LUnlockLevels", 6},    {"MDog", "DogLevel", 4, "DogUnlockLevels", 5},
-      {"MDog", "DogLevel", 5, "DogUnlockLevels", 9}, {"MDeer", "DLevel", 3, "DUnlockLevels", 4},
+      {"MHorse", "HLevel", 2, "HUnlockLevels", 3},
+      {"MHorse", "HLevel", 5, "HUnlockLevels", 6},
+      {"MSheep", "SLevel", 4, "SUnlockLevels", 5},
+      {"MCow", "CLevel", 1, "CUnlockLevels", 2},
+      {"MLion", "LLevel", 5, "LUnlockLevels", 6},
+      {"MDog", "DogLevel", 4, "DogUnlockLevels", 5},
+      {"MDog", "DogLevel", 5, "DogUnlockLevels", 9},
+      {"MDeer", "DLevel", 3, "DUnlockLevels", 4},
       {"MDeer", "DLevel", 5, "DUnlockLevels", 6},
+      // A damaged store's largest level opens everything instead of overflowing.
+      {"MHorse", "HLevel", kLargest, "HUnlockLevels", kLargest},
+      {"MDeer", "DLevel", kLargest, "DUnlockLevels", kLargest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.level));
