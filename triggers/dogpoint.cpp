@@ -31,7 +31,10 @@ void dogpoint::onTriggerEnter(engine::Collider& other) {
   if (engine::GameObject* dog = collider.parent()) dog->setActive(false);
   hide(*this, animalcontrols, "animalcontrols");
   show(*this, truckcontrols, "truckcontrols");
-  if (ArrowTarget* arrow = wired(_target, "_target")) arrow->_target = nexttargert;
+  // Both are asked for, so a scene missing both hears of both.
+  ArrowTarget* arrow = wired(_target, "_target");
+  engine::GameObject* next = wired(nexttargert, "nexttargert");
+  if (arrow && next) arrow->_target = next;
   show(*this, truckdog, "truckdog");
   show(*this, back1, "back1");
   hide(*this, back2, "back2");
