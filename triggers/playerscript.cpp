@@ -36,17 +36,24 @@ int32_t playerscript::key(std::string_view name) const {
 void playerscript::onCreate() {
   // The walking controls of the first mode whose flag is set; with no mode chosen the scene's
   // own wiring stays.
-  const std::array<std::pair<std::string_view, engine::ObjectRef*>, 6> controls{{
-      {"MHorse", &_horsecontrols},
-      {"MLion", &lioncontrolsl},
-      {"MSheep", &sheepcontrols},
-      {"MCow", &cowcontrols},
-      {"MDeer", &deercontrols},
-      {"MDog", &dogcontrols},
+  // An unwired set of the mode is named here and leaves the scene's wiring in place; taking
+  // it would only be reported later, at parking, under `animalcontroller`.
+  struct ModeControls {
+    std::string_view flag;
+    engine::ObjectRef* object;
+    std::string_view field;
+  };
+  const std::array<ModeControls, 6> controls{{
+      {"MHorse", &_horsecontrols, "_horsecontrols"},
+      {"MLion", &lioncontrolsl, "lioncontrolsl"},
+      {"MSheep", &sheepcontrols, "sheepcontrols"},
+      {"MCow", &cowcontrols, "cowcontrols"},
+      {"MDeer", &deercontrols, "deercontrols"},
+      {"MDog", &dogcontrols, "dogcontrols"},
   }};
-  for (auto& [flag, object] : controls) {
-    if (key(flag) == 1) {
-      animalcontroller = *object;
+  for (const ModeControls& c : controls) {
+    if (key(c.flag) == 1) {
+      if (wired(*c.object, c.field)) animalcontroller = *c.object;
       break;
     }
   }

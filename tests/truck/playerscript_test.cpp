@@ -190,6 +190,19 @@ TEST_F(TruckTriggers, CreationPicksTheWalkingControlsOfTheFirstModeSet) {
   }
 }
 
+TEST_F(TruckTriggers, UnwiredControlsOfTheModeAreNamedAndTheSceneWiringStays) {
+  set("MCow", 1);
+  ps->cowcontrols.reset();
+  start();
+  EXPECT_EQ(ps->animalcontroller.get(), controls[6]);
+  EXPECT_EQ(errorsNaming("cowcontrols"), 1) << log.errors().size();
+  frame();
+  stayUntilFull(*parking);
+  stay(*parking);
+  EXPECT_TRUE(controls[6]->activeSelf()) << "parking shows the scene's own controls";
+  EXPECT_EQ(errorsNaming("animalcontroller"), 0);
+}
+
 TEST_F(TruckTriggers, LionModeStartsTheNextDestinationOnTheCube) {
   set("MLion", 1);
   start();
