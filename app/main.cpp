@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
   }
 
   if (!startScene) return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
+  // Headless play shows where it is, as a scenario does.
+  game.onSceneLoaded([](engine::Scene& scene) { std::cout << "scene " << scene.name() << '\n'; });
   game.loadScene(*startScene);
   game.step(o.frameSeconds);
   if (game.scene().name() != *startScene) return failure("cannot start scene " + *startScene);
