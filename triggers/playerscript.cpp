@@ -214,29 +214,48 @@ void playerscript::completePark1() {
   hide(*this, _vxcCam, "_vxcCam");
   show(*this, maincam, "maincam");
   show(*this, animalcontroller, "animalcontroller");
-  releaseAnimal();
-  letAnimalWalk();
+  // Unlike a "parking" completion, the animal's body is let go before its collider and
+  // walker come on.
+  if (engine::GameObject* animal = wired(_sheep, "_sheep")) animal->setParent(nullptr);
+  releaseAnimalBody();
+  enableAnimalCollider();
+  enableAnimalWalker();
 }
 
 void playerscript::releaseAnimal() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
   animal->setParent(nullptr);
+  enableAnimalCollider();
+}
+
+void playerscript::letAnimalWalk() {
+  enableAnimalWalker();
+  releaseAnimalBody();
+}
+
+void playerscript::enableAnimalCollider() {
+  engine::GameObject* animal = wired(_sheep, "_sheep");
+  if (!animal) return;
   engine::GameObject* colliderObject = animal->child(0);
-  auto* mesh = colliderObject ? colliderObject->getComponent<engine::MeshCollider>() : nullptr;
-  if (mesh)
+  if (auto* mesh = colliderObject ? colliderObject->getComponent<engine::MeshCollider>() : nullptr)
     mesh->setEnabled(true);
   else
     reportOnce("_sheep " + animal->path() + " has no MeshCollider on child 0 to enable");
 }
 
-void playerscript::letAnimalWalk() {
+void playerscript::enableAnimalWalker() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
   if (auto* walker = animal->getComponent<Human_Controller1>())
     walker->setEnabled(true);
   else
     reportOnce("_sheep " + animal->path() + " has no Human_Controller1 to enable");
+}
+
+void playerscript::releaseAnimalBody() {
+  engine::GameObject* animal = wired(_sheep, "_sheep");
+  if (!animal) return;
   if (auto* body = animal->getComponent<engine::RigidBody>())
     body->setKinematic(false);
   else

@@ -76,6 +76,9 @@ class playerscript : public engine::Component {
   void completePark1();
   void releaseAnimal();
   void letAnimalWalk();
+  void enableAnimalCollider();
+  void enableAnimalWalker();
+  void releaseAnimalBody();
   /// Looks up the animal holder and its first animal; false when there is none to hand over
   /// to, with one error line for each `why` while the holder stays missing.
   bool findFirstAnimal(std::string_view why);
