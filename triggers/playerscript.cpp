@@ -164,7 +164,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
   }
 }
 
-void playerscript::completeParking(engine::GameObject& volume) {
+void playerscript::handOverToAnimal() {
   setTruckKinematic(false);
   hide(*this, backk, "backk");
   _parkingimg->gameObject().setActive(false);
@@ -173,6 +173,10 @@ void playerscript::completeParking(engine::GameObject& volume) {
   hide(*this, _vxcCam, "_vxcCam");
   show(*this, maincam, "maincam");
   show(*this, animalcontroller, "animalcontroller");
+}
+
+void playerscript::completeParking(engine::GameObject& volume) {
+  handOverToAnimal();
   _parkingimg->setFillAmount(0);
 
   const bool lionMode = key("MLion") == 1;
@@ -206,14 +210,7 @@ void playerscript::completeParking(engine::GameObject& volume) {
 }
 
 void playerscript::completePark1() {
-  setTruckKinematic(false);
-  hide(*this, backk, "backk");
-  _parkingimg->gameObject().setActive(false);
-  hide(*this, parkingimgg, "parkingimgg");
-  show(*this, _back, "_back");
-  hide(*this, _vxcCam, "_vxcCam");
-  show(*this, maincam, "maincam");
-  show(*this, animalcontroller, "animalcontroller");
+  handOverToAnimal();
   // Unlike a "parking" completion, the animal's body is let go before its collider and
   // walker come on.
   if (engine::GameObject* animal = wired(_sheep, "_sheep")) animal->setParent(nullptr);

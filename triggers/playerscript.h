@@ -74,6 +74,8 @@ class playerscript : public engine::Component {
   void holdTruck(engine::GameObject& volume);
   void completeParking(engine::GameObject& volume);
   void completePark1();
+  /// The steps both parking completions begin with: truck off, cameras and controls over.
+  void handOverToAnimal();
   void releaseAnimal();
   void letAnimalWalk();
   void enableAnimalCollider();
