@@ -4,18 +4,10 @@
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "triggers/ArrowTarget.h"
+#include "triggers/wired_switches.h"
 
-namespace {
-
-// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
-void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
-}
-void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
-}
-
-}  // namespace
+using triggers::hide;
+using triggers::show;
 
 void dogpoint::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& collider = other.gameObject();

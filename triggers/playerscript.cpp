@@ -16,18 +16,10 @@
 #include "platform/vehicle/waypoint_mover.h"
 #include "triggers/LevelAnimals.h"
 #include "triggers/delivery_success.h"
+#include "triggers/wired_switches.h"
 
-namespace {
-
-// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
-void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
-}
-void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
-}
-
-}  // namespace
+using triggers::hide;
+using triggers::show;
 
 int32_t playerscript::key(std::string_view name) const {
   return engine().settings().getInt(name);
