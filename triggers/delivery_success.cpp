@@ -13,7 +13,7 @@ bool modeActive(engine::Component& by, const DeliveryMode& mode) {
 
 void writeUnlock(engine::Component& by, const DeliveryMode& mode) {
   engine::SettingsStore& settings = by.engine().settings();
-  settings.setInt(mode.unlockKey, settings.getInt(mode.levelKey) + 1);
+  settings.setInt(mode.unlockKey, levelAfter(settings.getInt(mode.levelKey)));
 }
 
 void runDeliverySuccess(engine::Component& by, const DeliveryMode& mode,

@@ -47,3 +47,10 @@ void runDeliverySuccess(engine::Component& by, const DeliveryMode& mode,
 
 /// Stores the mode's level plus 1 under its unlock count.
 void writeUnlock(engine::Component& by, const DeliveryMode& mode);
+
+/// `level` plus 1 for an unlock count. The stored keys are not checked, so a damaged store may
+/// hold the largest integer; that level stays as it is (every level open) instead of
+/// overflowing.
+constexpr int32_t levelAfter(int32_t level) {
+  return level == std::numeric_limits<int32_t>::max() ? level : level + 1;
+}

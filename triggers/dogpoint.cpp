@@ -4,18 +4,10 @@
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "triggers/ArrowTarget.h"
+#include "triggers/wired_switches.h"
 
-namespace {
-
-// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
-void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
-}
-void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
-}
-
-}  // namespace
+using triggers::hide;
+using triggers::show;
 
 void dogpoint::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& collider = other.gameObject();
@@ -31,7 +23,10 @@ void dogpoint::onTriggerEnter(engine::Collider& other) {
   if (engine::GameObject* dog = collider.parent()) dog->setActive(false);
   hide(*this, animalcontrols, "animalcontrols");
   show(*this, truckcontrols, "truckcontrols");
-  if (ArrowTarget* arrow = wired(_target, "_target")) arrow->_target = nexttargert;
+  // Both are asked for, so a scene missing both hears of both.
+  ArrowTarget* arrow = wired(_target, "_target");
+  engine::GameObject* next = wired(nexttargert, "nexttargert");
+  if (arrow && next) arrow->_target = next;
   show(*this, truckdog, "truckdog");
   show(*this, back1, "back1");
   hide(*this, back2, "back2");

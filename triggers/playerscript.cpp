@@ -15,18 +15,11 @@
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
 #include "triggers/LevelAnimals.h"
+#include "triggers/delivery_success.h"
+#include "triggers/wired_switches.h"
 
-namespace {
-
-// Show or hide a wired object; an unwired one is reported once (naming `field`) and skipped.
-void show(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(true);
-}
-void hide(const engine::Component& by, const engine::ObjectRef& object, std::string_view field) {
-  if (engine::GameObject* o = by.wired(object, field)) o->setActive(false);
-}
-
-}  // namespace
+using triggers::hide;
+using triggers::show;
 
 int32_t playerscript::key(std::string_view name) const {
   return engine().settings().getInt(name);
@@ -35,17 +28,24 @@ int32_t playerscript::key(std::string_view name) const {
 void playerscript::onCreate() {
   // The walking controls of the first mode whose flag is set; with no mode chosen the scene's
   // own wiring stays.
-  const std::array<std::pair<std::string_view, engine::ObjectRef*>, 6> controls{{
-      {"MHorse", &_horsecontrols},
-      {"MLion", &lioncontrolsl},
-      {"MSheep", &sheepcontrols},
-      {"MCow", &cowcontrols},
-      {"MDeer", &deercontrols},
-      {"MDog", &dogcontrols},
+  // An unwired set of the mode is named here and leaves the scene's wiring in place; taking
+  // it would only be reported later, at parking, under `animalcontroller`.
+  struct ModeControls {
+    std::string_view flag;
+    engine::ObjectRef* object;
+    std::string_view field;
+  };
+  const std::array<ModeControls, 6> controls{{
+      {"MHorse", &_horsecontrols, "_horsecontrols"},
+      {"MLion", &lioncontrolsl, "lioncontrolsl"},
+      {"MSheep", &sheepcontrols, "sheepcontrols"},
+      {"MCow", &cowcontrols, "cowcontrols"},
+      {"MDeer", &deercontrols, "deercontrols"},
+      {"MDog", &dogcontrols, "dogcontrols"},
   }};
-  for (auto& [flag, object] : controls) {
-    if (key(flag) == 1) {
-      animalcontroller = *object;
+  for (const ModeControls& c : controls) {
+    if (key(c.flag) == 1) {
+      if (wired(*c.object, c.field)) animalcontroller = *c.object;
       break;
     }
   }
@@ -156,7 +156,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
   }
 }
 
-void playerscript::completeParking(engine::GameObject& volume) {
+void playerscript::handOverToAnimal() {
   setTruckKinematic(false);
   hide(*this, backk, "backk");
   _parkingimg->gameObject().setActive(false);
@@ -165,6 +165,10 @@ void playerscript::completeParking(engine::GameObject& volume) {
   hide(*this, _vxcCam, "_vxcCam");
   show(*this, maincam, "maincam");
   show(*this, animalcontroller, "animalcontroller");
+}
+
+void playerscript::completeParking(engine::GameObject& volume) {
+  handOverToAnimal();
   _parkingimg->setFillAmount(0);
 
   const bool lionMode = key("MLion") == 1;
@@ -198,37 +202,49 @@ void playerscript::completeParking(engine::GameObject& volume) {
 }
 
 void playerscript::completePark1() {
-  setTruckKinematic(false);
-  hide(*this, backk, "backk");
-  _parkingimg->gameObject().setActive(false);
-  hide(*this, parkingimgg, "parkingimgg");
-  show(*this, _back, "_back");
-  hide(*this, _vxcCam, "_vxcCam");
-  show(*this, maincam, "maincam");
-  show(*this, animalcontroller, "animalcontroller");
-  releaseAnimal();
-  letAnimalWalk();
+  handOverToAnimal();
+  // Unlike a "parking" completion, the animal's body is let go before its collider and
+  // walker come on.
+  if (engine::GameObject* animal = wired(_sheep, "_sheep")) animal->setParent(nullptr);
+  releaseAnimalBody();
+  enableAnimalCollider();
+  enableAnimalWalker();
 }
 
 void playerscript::releaseAnimal() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
   animal->setParent(nullptr);
+  enableAnimalCollider();
+}
+
+void playerscript::letAnimalWalk() {
+  enableAnimalWalker();
+  releaseAnimalBody();
+}
+
+void playerscript::enableAnimalCollider() {
+  engine::GameObject* animal = wired(_sheep, "_sheep");
+  if (!animal) return;
   engine::GameObject* colliderObject = animal->child(0);
-  auto* mesh = colliderObject ? colliderObject->getComponent<engine::MeshCollider>() : nullptr;
-  if (mesh)
+  if (auto* mesh = colliderObject ? colliderObject->getComponent<engine::MeshCollider>() : nullptr)
     mesh->setEnabled(true);
   else
     reportOnce("_sheep " + animal->path() + " has no MeshCollider on child 0 to enable");
 }
 
-void playerscript::letAnimalWalk() {
+void playerscript::enableAnimalWalker() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
   if (auto* walker = animal->getComponent<Human_Controller1>())
     walker->setEnabled(true);
   else
     reportOnce("_sheep " + animal->path() + " has no Human_Controller1 to enable");
+}
+
+void playerscript::releaseAnimalBody() {
+  engine::GameObject* animal = wired(_sheep, "_sheep");
+  if (!animal) return;
   if (auto* body = animal->getComponent<engine::RigidBody>())
     body->setKinematic(false);
   else
@@ -248,13 +264,13 @@ void playerscript::onTriggerEnter(engine::Collider& other) {
   for (auto& [flag, prefix] : unbound) {
     if (key(flag) == 1) {
       std::string p(prefix);
-      engine().settings().setInt(p + "UnlockLevels", key(p + "Level") + 1);
+      engine().settings().setInt(p + "UnlockLevels", levelAfter(key(p + "Level")));
     }
   }
   // Dog level 5 has no level 6 to open.
   if (key("MDog") == 1 && key("DogLevel") <= 4)
     engine().settings().setInt("DogUnlockLevels", key("DogLevel") + 1);
-  if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", key("DLevel") + 1);
+  if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", levelAfter(key("DLevel")));
   show(*this, LevelComplete, "LevelComplete");
   recordGameplayEvent("GamePlay_Success_level");
   disableListener();

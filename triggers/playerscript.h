@@ -74,8 +74,13 @@ class playerscript : public engine::Component {
   void holdTruck(engine::GameObject& volume);
   void completeParking(engine::GameObject& volume);
   void completePark1();
+  /// The steps both parking completions begin with: truck off, cameras and controls over.
+  void handOverToAnimal();
   void releaseAnimal();
   void letAnimalWalk();
+  void enableAnimalCollider();
+  void enableAnimalWalker();
+  void releaseAnimalBody();
   /// Looks up the animal holder and its first animal; false when there is none to hand over
   /// to, with one error line for each `why` while the holder stays missing.
   bool findFirstAnimal(std::string_view why);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -148,6 +149,23 @@ TEST_F(Delivery, UnlockReplacesAHigherCount) {
   frame();
   detect->onTriggerEnter(cow);
   EXPECT_EQ(get("CUnlockLevels"), 3);
+}
+
+// A damaged store may hold the largest integer as the level: the count stays there (every
+// level open) rather than overflowing, on the plain paths and at the end of the lion's wait.
+TEST(DeliveryFarm, LargestStoredLevelKeepsItsUnlockCount) {
+  constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+  for (const char* flag : {"MHorse", "MLion", "MCow"}) {
+    SCOPED_TRACE(flag);
+    DeliveryScene t;
+    t.useMode(flag, kLargest);
+    auto& a = t.animal("Animal", "animal");
+    t.start();
+    t.frame();
+    t.detect->onTriggerEnter(a);
+    t.run(5.5);
+    EXPECT_EQ(t.get(keysOf(flag).unlockKey), kLargest);
+  }
 }
 
 TEST_F(Delivery, LionIsShutInAndTheLevelCompletesFiveSecondsLater) {

@@ -104,6 +104,19 @@ TEST_F(DogPickup, OnlyTheDogCountsAndTheVolumeStaysArmedUntilItComes) {
   EXPECT_EQ(state(), kAfter);
 }
 
+// With no next place wired the arrow keeps pointing where it did, rather than at nothing.
+TEST_F(DogPickup, AnUnwiredNextTargetIsReportedAndTheArrowKeepsItsTarget) {
+  point->nexttargert.reset();
+  start();
+  frame();
+  point->onTriggerEnter(*dogCollider);
+  EXPECT_EQ(state(),
+            "dog=0 truckdog=1 walk=0 drive=1 vxc=1 main=0 back1=1 back2=0 kinematic=0 "
+            "arrow=Pickup armed=0");
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_NE(log.errors().front().find("nexttargert"), std::string::npos) << log.errors().front();
+}
+
 }  // namespace
 
 namespace {
@@ -121,7 +134,7 @@ TEST(DogPickupUnwired, APickupWithNothingWiredReportsItAndStillSwitchesOff) {
   std::string errors;
   for (const std::string& line : t.log.errors())
     errors += line + "\n";
-  for (const char* named : {"_player", "_target", "vxccam", "truckdog"})
+  for (const char* named : {"_player", "_target", "nexttargert", "vxccam", "truckdog"})
     EXPECT_NE(errors.find(named), std::string::npos) << named << " in\n" << errors;
 }
 

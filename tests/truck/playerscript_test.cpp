@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,19 @@ TEST_F(TruckTriggers, CreationPicksTheWalkingControlsOfTheFirstModeSet) {
     e.runScene(std::move(s));
     EXPECT_EQ(p.animalcontroller.get(), objects[c.expected]) << "case expecting " << c.expected;
   }
+}
+
+TEST_F(TruckTriggers, UnwiredControlsOfTheModeAreNamedAndTheSceneWiringStays) {
+  set("MCow", 1);
+  ps->cowcontrols.reset();
+  start();
+  EXPECT_EQ(ps->animalcontroller.get(), controls[6]);
+  EXPECT_EQ(errorsNaming("cowcontrols"), 1) << log.errors().size();
+  frame();
+  stayUntilFull(*parking);
+  stay(*parking);
+  EXPECT_TRUE(controls[6]->activeSelf()) << "parking shows the scene's own controls";
+  EXPECT_EQ(errorsNaming("animalcontroller"), 0);
 }
 
 TEST_F(TruckTriggers, LionModeStartsTheNextDestinationOnTheCube) {
@@ -399,6 +413,7 @@ TEST_F(TruckTriggers, CameraHandOverAfterThreeSecondsOfRealTimeEvenWhilePaused) 
 // --- finish ----------------------------------------------------------------------------------
 
 TEST(TruckFinish, CompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
+  constexpr int kLargest = std::numeric_limits<int32_t>::max();
   struct Case {
     const char* flag;
     const char* levelKey;
@@ -407,11 +422,18 @@ TEST(TruckFinish, CompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
     int expectedUnlock;  // stored before: 9, so an unwritten count reads 9
   };
   const std::vector<Case> cases = {
-      {"MHorse", "HLevel", 2, "HUnlockLevels", 3},   {"MHorse", "HLevel", 5, "HUnlockLevels", 6},
-      {"MSheep", "SLevel", 4, "SUnlockLevels", 5},   {"MCow", "CLevel", 1, "CUnlockLevels", 2},
-      {"MLion", "LLevel", 5, "LUnlockLevels", 6},    {"MDog", "DogLevel", 4, "DogUnlockLevels", 5},
-      {"MDog", "DogLevel", 5, "DogUnlockLevels", 9}, {"MDeer", "DLevel", 3, "DUnlockLevels", 4},
+      {"MHorse", "HLevel", 2, "HUnlockLevels", 3},
+      {"MHorse", "HLevel", 5, "HUnlockLevels", 6},
+      {"MSheep", "SLevel", 4, "SUnlockLevels", 5},
+      {"MCow", "CLevel", 1, "CUnlockLevels", 2},
+      {"MLion", "LLevel", 5, "LUnlockLevels", 6},
+      {"MDog", "DogLevel", 4, "DogUnlockLevels", 5},
+      {"MDog", "DogLevel", 5, "DogUnlockLevels", 9},
+      {"MDeer", "DLevel", 3, "DUnlockLevels", 4},
       {"MDeer", "DLevel", 5, "DUnlockLevels", 6},
+      // A damaged store's largest level opens everything instead of overflowing.
+      {"MHorse", "HLevel", kLargest, "HUnlockLevels", kLargest},
+      {"MDeer", "DLevel", kLargest, "DUnlockLevels", kLargest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.level));

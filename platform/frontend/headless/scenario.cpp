@@ -85,14 +85,14 @@ std::optional<std::vector<std::string>> splitLine(std::string_view line, std::st
   return words;
 }
 
-bool addVerb(VerbSpec spec) {
+bool addVerb(VerbSpec verb) {
   auto& table = verbTable();
-  auto same = [&](const VerbSpec& v) { return v.name == spec.name; };
+  auto same = [&](const VerbSpec& v) { return v.name == verb.name; };
   if (std::find_if(table.begin(), table.end(), same) != table.end()) {
-    std::cerr << "scenario verb \"" << spec.name << "\" is registered twice\n";
+    std::cerr << "scenario verb \"" << verb.name << "\" is registered twice\n";
     std::abort();
   }
-  table.push_back(std::move(spec));
+  table.push_back(std::move(verb));
   return true;
 }
 

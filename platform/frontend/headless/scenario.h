@@ -71,7 +71,7 @@ struct VerbSpec {
 };
 
 /// Adds a verb; returns true so that it can initialise a static.
-bool addVerb(VerbSpec spec);
+bool addVerb(VerbSpec verb);
 /// Adds a hook called when a run begins (after the engine is set up, before the first
 /// command), to attach observers such as the printing of analytics events.
 bool addRunHook(std::function<void(Runner&)> hook);
