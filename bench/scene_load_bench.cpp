@@ -1,7 +1,8 @@
 // Loading a generated scene: N objects (groups of 20 under N/20 top-level objects), 2N
 // components and 3N references (object and component paths into other groups), at half,
 // full and double the size of a large level (2,000 objects), to show the cost is linear.
-// Goal: the 2,000-object scene parsed, checked and built in under 5 ms.
+// Goal: the 2,000-object scene parsed, checked and built in about 3 ms (well under 5 ms, so
+// that a slower machine keeps the margin), and twice the scene in about twice the time.
 
 #include <benchmark/benchmark.h>
 
