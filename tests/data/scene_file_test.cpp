@@ -180,3 +180,35 @@ TEST(SceneFile, NestedPrefabsResolveInsideTheOuterInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loader reads the text in place; what it builds must own every name and value, so that
+// the text can go away as soon as the load returns.
+TEST(SceneFile, TheBuiltSceneOwnsItsTextsOnceTheSourceIsGone) {
+  engine::SceneFileOptions options;
+  options.root = kRoot;
+  std::string clip;
+  for (const auto& entry : std::filesystem::directory_iterator(kRoot / "assets/audio"))
+    if (entry.is_regular_file()) clip = "audio/" + entry.path().filename().string();
+  ASSERT_FALSE(clip.empty());
+  auto text = std::make_unique<std::string>(
+      R"({"objects": [{"name": "Barn", "tag": "Finish", "components": [{"kind": "DataProbe",
+          "fields": {"label": "hay bales", "clip": ")" +
+      clip + R"(", "onUse": {"target": "/Barn#DataProbe", "operation": "_say",
+          "argument": "moo"}}}]}]})");
+  engine::SceneFileResult result = engine::loadSceneText(*text, "inline.json", options);
+  ASSERT_TRUE(result.scene) << (result.errors.empty() ? "" : result.errors.front());
+  std::fill(text->begin(), text->end(), '#');
+  text.reset();
+
+  DataProbe& probe = probeAt(*result.scene, "/Barn");
+  EXPECT_EQ(probe.gameObject().name(), "Barn");
+  EXPECT_EQ(probe.gameObject().tag(), "Finish");
+  EXPECT_EQ(probe.label, "hay bales");
+  EXPECT_EQ(probe.clip.path, clip);
+  EXPECT_EQ(probe.onUse.operation, "_say");
+  EXPECT_EQ(probe.onUse.argument, std::optional<std::string>("moo"));
+}
+
+}  // namespace
