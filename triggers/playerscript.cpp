@@ -223,32 +223,35 @@ void playerscript::letAnimalWalk() {
   releaseAnimalBody();
 }
 
+template <class T>
+T* playerscript::animalPart(engine::GameObject& animal, engine::GameObject* part,
+                            std::string_view what, std::string_view use) {
+  if (T* found = part ? part->getComponent<T>() : nullptr) return found;
+  reportOnce("_sheep " + animal.path() + " has no " + std::string(what) + " to " +
+             std::string(use));
+  return nullptr;
+}
+
 void playerscript::enableAnimalCollider() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
-  engine::GameObject* colliderObject = animal->child(0);
-  if (auto* mesh = colliderObject ? colliderObject->getComponent<engine::MeshCollider>() : nullptr)
+  if (auto* mesh = animalPart<engine::MeshCollider>(*animal, animal->child(0),
+                                                    "MeshCollider on child 0", "enable"))
     mesh->setEnabled(true);
-  else
-    reportOnce("_sheep " + animal->path() + " has no MeshCollider on child 0 to enable");
 }
 
 void playerscript::enableAnimalWalker() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
-  if (auto* walker = animal->getComponent<Human_Controller1>())
+  if (auto* walker = animalPart<Human_Controller1>(*animal, animal, "Human_Controller1", "enable"))
     walker->setEnabled(true);
-  else
-    reportOnce("_sheep " + animal->path() + " has no Human_Controller1 to enable");
 }
 
 void playerscript::releaseAnimalBody() {
   engine::GameObject* animal = wired(_sheep, "_sheep");
   if (!animal) return;
-  if (auto* body = animal->getComponent<engine::RigidBody>())
+  if (auto* body = animalPart<engine::RigidBody>(*animal, animal, "RigidBody", "release"))
     body->setKinematic(false);
-  else
-    reportOnce("_sheep " + animal->path() + " has no RigidBody to release");
 }
 
 void playerscript::onTriggerEnter(engine::Collider& other) {

@@ -81,6 +81,11 @@ class playerscript : public engine::Component {
   void enableAnimalCollider();
   void enableAnimalWalker();
   void releaseAnimalBody();
+  /// The component T on `part` (`_sheep` itself or one of its children), or nullptr after one
+  /// line saying that `_sheep` has no `what` to `use`.
+  template <class T>
+  T* animalPart(engine::GameObject& animal, engine::GameObject* part, std::string_view what,
+                std::string_view use);
   /// Looks up the animal holder and its first animal; false when there is none to hand over
   /// to, with one error line for each `why` while the holder stays missing.
   bool findFirstAnimal(std::string_view why);
