@@ -1,0 +1,131 @@
+#include "menus/LevelSelection.h"
+
+#include <string>
+
+#include "analytics/CustomAnalytics.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/services/services.h"
+#include "platform/storage/settings.h"
+#include "progress/MoodManager.h"
+
+namespace {
+
+template <class T>
+void declareLevelScreen(engine::KindBuilder<T>& k) {
+  k.field("Levels", &LevelScreen::Levels);
+  k.field("Loading", &LevelScreen::Loading);
+  k.operation("OnLevelSelect", &LevelScreen::OnLevelSelect);
+  k.operation("OnPlay", &LevelScreen::OnPlay);
+  k.operation("FireBaseCalling", &LevelScreen::FireBaseCalling);
+  k.operation("OnBack", &LevelScreen::OnBack);
+  k.operation("OnMoreApps", &LevelScreen::OnMoreApps);
+}
+
+constexpr LevelScreenTraits kHorse{.kind = "LevelSelection", .mode = 0};
+// The lion screen has never written "levels"; the sheep screen writes "in" before each
+// accepted level. Log readers know the screens by these lines.
+constexpr LevelScreenTraits kLion{.kind = "LevelSelection1", .mode = 1, .logsLevels = false};
+constexpr LevelScreenTraits kSheep{.kind = "LevelSelection2", .mode = 2, .logsInBeforeNo = true};
+constexpr LevelScreenTraits kCow{.kind = "LevelSelection3", .mode = 3};
+constexpr LevelScreenTraits kDeer{.kind = "LevelSelection4", .mode = 4};
+constexpr LevelScreenTraits kDog{.kind = "levelselectiondog", .mode = 5};
+
+constexpr const char* kGameplay = "Gameplay";
+
+}  // namespace
+
+RC_REGISTER_COMPONENT(LevelSelection, [](auto& k) { declareLevelScreen(k); });
+RC_REGISTER_COMPONENT(LevelSelection1, [](auto& k) { declareLevelScreen(k); });
+RC_REGISTER_COMPONENT(LevelSelection2, [](auto& k) { declareLevelScreen(k); });
+RC_REGISTER_COMPONENT(LevelSelection3, [](auto& k) { declareLevelScreen(k); });
+RC_REGISTER_COMPONENT(LevelSelection4, [](auto& k) { declareLevelScreen(k); });
+RC_REGISTER_COMPONENT(levelselectiondog, [](auto& k) { declareLevelScreen(k); });
+
+LevelSelection::LevelSelection() : LevelScreen(kHorse) {}
+LevelSelection1::LevelSelection1() : LevelScreen(kLion) {}
+LevelSelection2::LevelSelection2() : LevelScreen(kSheep) {}
+LevelSelection3::LevelSelection3() : LevelScreen(kCow) {}
+LevelSelection4::LevelSelection4() : LevelScreen(kDeer) {}
+levelselectiondog::levelselectiondog() : LevelScreen(kDog) {}
+
+void LevelScreen::onCreate() {
+  lastno = 0;
+  engine::SettingsStore& settings = engine().settings();
+  std::string_view unlockKey = kAnimalModes[traits_.mode].unlockKey;
+  int32_t unlocked = settings.getInt(unlockKey);
+  if (unlocked == 0) {
+    settings.setInt(unlockKey, 1);
+    return;
+  }
+  engine::GameObject* levels = wired(Levels, "Levels");
+  if (!levels) return;
+  // Levels 2 up to the count; a count above the number of buttons opens them all and no more.
+  for (int32_t level = 2; level <= unlocked && static_cast<size_t>(level) <= levels->childCount();
+       ++level) {
+    if (engine::GameObject* lock = lockOverlay(level))
+      lock->setActive(false);
+    else
+      engine().log().error(levels->child(level - 1)->path() + ": level button " +
+                           std::to_string(level) + " of " + gameObject().path() + "#" +
+                           std::string(traits_.kind) + " has no lock overlay (child 1)");
+  }
+}
+
+engine::GameObject* LevelScreen::lockOverlay(int32_t no) const {
+  engine::GameObject* levels = Levels.get();
+  if (!levels || no < 1 || static_cast<size_t>(no) > levels->childCount()) return nullptr;
+  return levels->child(static_cast<size_t>(no) - 1)->child(1);
+}
+
+void LevelScreen::OnLevelSelect(int32_t no) {
+  if (!wired(Levels, "Levels")) return;
+  // A button without an overlay can't show whether it is open: it is never played.
+  engine::GameObject* lock = lockOverlay(no);
+  if (!lock || lock->activeInHierarchy()) return;
+  lastno = no;
+  if (traits_.logsInBeforeNo) engine().log().info("in");
+  engine().log().info("level No" + std::to_string(no));
+  OnPlay();
+}
+
+void LevelScreen::OnPlay() {
+  if (engine::GameObject* loading = wired(Loading, "Loading")) loading->setActive(true);
+  if (traits_.logsLevels) engine().log().info("levels");
+  engine().settings().setInt(kAnimalModes[traits_.mode].levelKey, lastno);
+  engine().loadScene(kGameplay);
+}
+
+void LevelScreen::FireBaseCalling(int32_t levelNumber) {
+  CustomAnalytics::logLevelStarted("Level", std::to_string(levelNumber));
+  engine().settings().setInt("FireBase", levelNumber);
+}
+
+void LevelScreen::OnBack() {
+  if (engine::GameObject* loading = wired(Loading, "Loading")) loading->setActive(true);
+  startRoutine(loadingwait());
+}
+
+engine::Routine LevelScreen::loadingwait() {
+  co_await engine::waitSeconds(0.0001f);  // in practice, the next frame
+  if (engine::GameObject* loading = wired(Loading, "Loading")) loading->setActive(false);
+  startRoutine(loadingwait1());
+}
+
+engine::Routine LevelScreen::loadingwait1() {
+  co_await engine::waitSeconds(0.0001f);
+  engine().loadScene(kGameplay);
+}
+
+void LevelScreen::OnMoreApps() {
+  engine::Services& services = engine().system<engine::Services>();
+  engine::AdMediation* ads = services.adMediation();
+  if (!ads || ads->moreAppsAddress().empty()) {
+    engine().log().error(gameObject().path() + "#" + std::string(traits_.kind) +
+                         " OnMoreApps: config/game.json has no \"adMediation\" "
+                         "\"moreAppsAddress\"; nothing opened");
+    return;
+  }
+  services.openAddress(ads->moreAppsAddress());
+}
