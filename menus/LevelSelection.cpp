@@ -3,10 +3,10 @@
 #include <string>
 
 #include "analytics/CustomAnalytics.h"
+#include "menus/configured_page.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/services/services.h"
 #include "platform/storage/settings.h"
 #include "progress/MoodManager.h"
 
@@ -119,13 +119,5 @@ engine::Routine LevelScreen::loadingwait1() {
 }
 
 void LevelScreen::OnMoreApps() {
-  engine::Services& services = engine().system<engine::Services>();
-  engine::AdMediation* ads = services.adMediation();
-  if (!ads || ads->moreAppsAddress().empty()) {
-    engine().log().error(gameObject().path() + "#" + std::string(traits_.kind) +
-                         " OnMoreApps: config/game.json has no \"adMediation\" "
-                         "\"moreAppsAddress\"; nothing opened");
-    return;
-  }
-  services.openAddress(ads->moreAppsAddress());
+  configured_page::openMoreApps(*this, "OnMoreApps");
 }

@@ -4,6 +4,7 @@
 
 #include "analytics/CustomAnalytics.h"
 #include "analytics/TolvaneAds.h"
+#include "menus/configured_page.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -73,13 +74,5 @@ void MainMenu::_moregame() {
 }
 
 void MainMenu::_privacy() {
-  engine::Services& services = engine().system<engine::Services>();
-  const std::string& address = services.config().privacyAddress;
-  if (address.empty()) {
-    engine().log().error(gameObject().path() +
-                         "#MainMenu _privacy: config/game.json has no \"privacyAddress\"; "
-                         "nothing opened");
-    return;
-  }
-  services.openAddress(address);
+  configured_page::openPrivacy(*this, "_privacy");
 }
