@@ -10,6 +10,7 @@
 #include "platform/anim/animation.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
+#include "progress/FarmRunUnlock.h"
 #include "progress/GameManager.h"
 #include "progress/TimeCounter.h"
 #include "tests/truck/trigger_scene.h"
@@ -255,7 +256,8 @@ TEST(LoadingVolume, EachAnimalIsHeldAndTheLastHandsTheTruckBackWithTheDestinatio
     EXPECT_FALSE(s.body->isKinematic);
     EXPECT_EQ(s.loader->_nextarrows.get()->name(), "Destination3");
     EXPECT_TRUE(s.loader->_nextarrows.get()->activeSelf());
-    for (const std::string& e : s.log.errors()) ADD_FAILURE() << e;
+    for (const std::string& e : s.log.errors())
+      ADD_FAILURE() << e;
   }
 }
 
@@ -278,6 +280,31 @@ TEST(LoadingVolume, OutsideTheFlowTheTruckIsStillHandedBackAndTheWiredArrowShows
   EXPECT_TRUE(s.vxcCam->activeSelf());
   EXPECT_EQ(s.loader->_nextarrows.get(), s.arrows);
   EXPECT_TRUE(s.arrows->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FarmRunUnlock, TheCompletePanelRaisesTheFlowsUnlockCountAndNeverLowersIt) {
+  struct Case {
+    int level, before, after;
+  };
+  const Case cases[] = {
+      {1, 0, 2}, {4, 2, 5}, {2, 7, 7}, {10, 9, 10}, {0, 3, 3}, {11, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    trigger_test::TriggerScene s;
+    s.set("LeveNo", c.level);
+    s.set("FUnlockLevels", c.before);
+    GameObject& panel = s.object("LevelComplete", nullptr, "Untagged", false);
+    panel.addComponent<FarmRunUnlock>();
+    s.start();
+    EXPECT_EQ(s.get("FUnlockLevels"), c.before);
+    panel.setActive(true);
+    EXPECT_EQ(s.get("FUnlockLevels"), c.after);
+  }
 }
 
 }  // namespace
