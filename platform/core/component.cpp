@@ -1,6 +1,8 @@
 #include "platform/core/component.h"
 
 #include <cassert>
+#include <optional>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -64,6 +66,19 @@ void Component::stopAllRoutines() {
 
 void Component::invoke(std::string operation, float delaySeconds) {
   engine().scheduler().invoke(*this, std::move(operation), delaySeconds);
+}
+
+std::string Component::fieldKey(const void* member) const {
+  if (const ComponentKind* kind = Registry::global().kindOf(*this)) {
+    for (const FieldInfo& field : kind->fields) {
+      std::optional<size_t> element;
+      if (!field.locate || !field.locate(*this, member, element)) continue;
+      if (!element) return field.key;
+      return field.key + "[" + std::to_string(*element) + "]";
+    }
+  }
+  assert(!"wired() was given a member that is not a registered field of this component");
+  return "(unregistered field)";
 }
 
 void Component::reportEmpty(std::string_view field) const {

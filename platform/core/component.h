@@ -79,13 +79,18 @@ class Component {
   void invoke(std::string operation, float delaySeconds);
 
   /// The wired reference, or nullptr; an empty reference is written to the error log once
-  /// per component and field, naming both.
+  /// per component and field, naming both. `field` is one of this component's registered
+  /// fields (or an element of one), so the line names the scene's wiring key.
   template <class T>
-  T* wired(const Ref<T>& ref, std::string_view field) const {
-    if (T* t = ref.get()) return t;
-    reportEmpty(field);
+  T* wired(const Ref<T>& field) const {
+    if (T* t = field.get()) return t;
+    reportEmpty(fieldKey(&field));
     return nullptr;
   }
+
+  /// The registered wiring key of the member at `member` ("_tires[1]" for an element of an
+  /// array field). Naming anything but a registered field is a programmer error.
+  std::string fieldKey(const void* member) const;
 
   Lifetime& lifetime() { return lifetime_; }
   const Lifetime& lifetime() const { return lifetime_; }
