@@ -63,12 +63,12 @@ engine::Routine Async_Loading::LoadScene() {
   while (!load->isDone()) {
     // 0.2 of the bar a second of game time: full after five seconds.
     filled = std::min(filled + 2 * (0.1f * game.time().deltaTime()), 1.0f);
-    if (engine::Slider* bar = wired(loadingSlider, "loadingSlider")) {
+    if (engine::Slider* bar = wired(loadingSlider)) {
       bar->setValue(filled);
       filled = bar->value();
     }
-    if (engine::Text* label = wired(loadingText, "loadingText")) label->text = labelText(filled);
-    engine::Text* status = wired(m_Text, "m_Text");
+    if (engine::Text* label = wired(loadingText)) label->text = labelText(filled);
+    engine::Text* status = wired(m_Text);
     game.log().info("Pro :" + (status ? status->text : std::string()));
     if (load->progress() >= kReady && filled == 1.0f) load->allowSceneActivation = true;
     co_await engine::nextFrame();

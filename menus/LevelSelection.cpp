@@ -8,7 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/storage/settings.h"
-#include "progress/MoodManager.h"
+#include "progress/animal_modes.h"
 
 namespace {
 
@@ -23,14 +23,16 @@ void declareLevelScreen(engine::KindBuilder<T>& k) {
   k.operation("OnMoreApps", &LevelScreen::OnMoreApps);
 }
 
-constexpr LevelScreenTraits kHorse{.kind = "LevelSelection", .mode = 0};
+constexpr LevelScreenTraits kHorse{.kind = "LevelSelection", .modeFlag = "MHorse"};
 // The lion screen has never written "levels"; the sheep screen writes "in" before each
 // accepted level. Log readers know the screens by these lines.
-constexpr LevelScreenTraits kLion{.kind = "LevelSelection1", .mode = 1, .logsLevels = false};
-constexpr LevelScreenTraits kSheep{.kind = "LevelSelection2", .mode = 2, .logsInBeforeNo = true};
-constexpr LevelScreenTraits kCow{.kind = "LevelSelection3", .mode = 3};
-constexpr LevelScreenTraits kDeer{.kind = "LevelSelection4", .mode = 4};
-constexpr LevelScreenTraits kDog{.kind = "levelselectiondog", .mode = 5};
+constexpr LevelScreenTraits kLion{
+    .kind = "LevelSelection1", .modeFlag = "MLion", .logsLevels = false};
+constexpr LevelScreenTraits kSheep{
+    .kind = "LevelSelection2", .modeFlag = "MSheep", .logsInBeforeNo = true};
+constexpr LevelScreenTraits kCow{.kind = "LevelSelection3", .modeFlag = "MCow"};
+constexpr LevelScreenTraits kDeer{.kind = "LevelSelection4", .modeFlag = "MDeer"};
+constexpr LevelScreenTraits kDog{.kind = "levelselectiondog", .modeFlag = "MDog"};
 
 constexpr const char* kGameplay = "Gameplay";
 
@@ -50,16 +52,20 @@ LevelSelection3::LevelSelection3() : LevelScreen(kCow) {}
 LevelSelection4::LevelSelection4() : LevelScreen(kDeer) {}
 levelselectiondog::levelselectiondog() : LevelScreen(kDog) {}
 
+const AnimalMode& LevelScreen::mode() const {
+  return animalModeByFlag(traits_.modeFlag);
+}
+
 void LevelScreen::onCreate() {
   lastno = 0;
   engine::SettingsStore& settings = engine().settings();
-  std::string_view unlockKey = kAnimalModes[traits_.mode].unlockKey;
+  std::string_view unlockKey = mode().unlockKey;
   int32_t unlocked = settings.getInt(unlockKey);
   if (unlocked == 0) {
     settings.setInt(unlockKey, 1);
     return;
   }
-  engine::GameObject* levels = wired(Levels, "Levels");
+  engine::GameObject* levels = wired(Levels);
   if (!levels) return;
   // Levels 2 up to the count; a count above the number of buttons opens them all and no more.
   for (int32_t level = 2; level <= unlocked && static_cast<size_t>(level) <= levels->childCount();
@@ -80,7 +86,7 @@ engine::GameObject* LevelScreen::lockOverlay(int32_t no) const {
 }
 
 void LevelScreen::OnLevelSelect(int32_t no) {
-  if (!wired(Levels, "Levels")) return;
+  if (!wired(Levels)) return;
   // A button without an overlay can't show whether it is open: it is never played.
   engine::GameObject* lock = lockOverlay(no);
   if (!lock || lock->activeInHierarchy()) return;
@@ -91,9 +97,9 @@ void LevelScreen::OnLevelSelect(int32_t no) {
 }
 
 void LevelScreen::OnPlay() {
-  if (engine::GameObject* loading = wired(Loading, "Loading")) loading->setActive(true);
+  if (engine::GameObject* loading = wired(Loading)) loading->setActive(true);
   if (traits_.logsLevels) engine().log().info("levels");
-  engine().settings().setInt(kAnimalModes[traits_.mode].levelKey, lastno);
+  engine().settings().setInt(mode().levelKey, lastno);
   engine().loadScene(kGameplay);
 }
 
@@ -103,13 +109,13 @@ void LevelScreen::FireBaseCalling(int32_t levelNumber) {
 }
 
 void LevelScreen::OnBack() {
-  if (engine::GameObject* loading = wired(Loading, "Loading")) loading->setActive(true);
+  if (engine::GameObject* loading = wired(Loading)) loading->setActive(true);
   startRoutine(loadingwait());
 }
 
 engine::Routine LevelScreen::loadingwait() {
   co_await engine::waitSeconds(0.0001f);  // in practice, the next frame
-  if (engine::GameObject* loading = wired(Loading, "Loading")) loading->setActive(false);
+  if (engine::GameObject* loading = wired(Loading)) loading->setActive(false);
   startRoutine(loadingwait1());
 }
 

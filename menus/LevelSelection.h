@@ -10,7 +10,6 @@
 //
 // The six kinds behave alike; they differ in their stored keys and in two debug lines.
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,10 +17,12 @@
 #include "platform/core/handle.h"
 #include "platform/time/routine.h"
 
+struct AnimalMode;
+
 /// What sets one mode's screen apart from the others.
 struct LevelScreenTraits {
   std::string_view kind;        // "LevelSelection"
-  size_t mode;                  // index into kAnimalModes
+  std::string_view modeFlag;    // "MHorse": the mode whose keys the screen uses
   bool logsLevels = true;       // OnPlay writes "levels"
   bool logsInBeforeNo = false;  // OnLevelSelect writes "in" before "level No"
 };
@@ -59,6 +60,8 @@ class LevelScreen : public engine::Component {
   /// The lock overlay of level `no`, or nullptr when the number names no button or the
   /// button has no overlay.
   engine::GameObject* lockOverlay(int32_t no) const;
+
+  const AnimalMode& mode() const;
 
   const LevelScreenTraits& traits_;
   int32_t lastno = 0;

@@ -42,7 +42,7 @@ void MainMenu::_play() {
 
 void MainMenu::_exit() {
   record("Exit ");
-  if (engine::GameObject* panel = wired(_exitpannel, "_exitpannel")) panel->setActive(true);
+  if (engine::GameObject* panel = wired(_exitpannel)) panel->setActive(true);
 }
 
 void MainMenu::yes() {
@@ -52,7 +52,7 @@ void MainMenu::yes() {
 
 void MainMenu::no() {
   record("Exit_No");
-  if (engine::GameObject* panel = wired(_exitpannel, "_exitpannel")) panel->setActive(false);
+  if (engine::GameObject* panel = wired(_exitpannel)) panel->setActive(false);
 }
 
 void MainMenu::_rateus() {

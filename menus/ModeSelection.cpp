@@ -4,7 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/storage/settings.h"
-#include "progress/MoodManager.h"
+#include "progress/animal_modes.h"
 
 RC_REGISTER_COMPONENT(ModeSelection, [](auto& k) {
   k.operation("_horsemood", &ModeSelection::_horsemood);
@@ -16,32 +16,32 @@ RC_REGISTER_COMPONENT(ModeSelection, [](auto& k) {
   k.operation("_back", &ModeSelection::_back);
 });
 
-void ModeSelection::choose(size_t mode, const char* operation) {
+void ModeSelection::choose(std::string_view flag, const char* operation) {
   CustomAnalytics::logLevelStarted("Select", operation);
   // All six, also those that already hold the right value: the flags stay exclusive whatever
   // an earlier version of the game left in the store.
   engine::SettingsStore& settings = engine().settings();
-  for (size_t i = 0; i < kAnimalModes.size(); ++i)
-    settings.setInt(kAnimalModes[i].flag, i == mode ? 1 : 0);
+  for (const AnimalMode& mode : kAnimalModes)
+    settings.setInt(mode.flag, mode.flag == flag ? 1 : 0);
 }
 
 void ModeSelection::_horsemood() {
-  choose(0, "_horsemood");
+  choose("MHorse", "_horsemood");
 }
 void ModeSelection::_lionemood() {
-  choose(1, "_lionemood");
+  choose("MLion", "_lionemood");
 }
 void ModeSelection::_sheepemood() {
-  choose(2, "_sheepemood");
+  choose("MSheep", "_sheepemood");
 }
 void ModeSelection::_cowmood() {
-  choose(3, "_cowmood");
+  choose("MCow", "_cowmood");
 }
 void ModeSelection::_Deermood() {
-  choose(4, "_Deermood");
+  choose("MDeer", "_Deermood");
 }
 void ModeSelection::_Dogmood() {
-  choose(5, "_Dogmood");
+  choose("MDog", "_Dogmood");
 }
 
 void ModeSelection::_back() {

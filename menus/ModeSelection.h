@@ -3,6 +3,8 @@
 // choice in the six stored mode flags, exactly one of them 1; the scene's own button wiring
 // then swaps this screen for the chosen mode's level screen.
 
+#include <string_view>
+
 #include "platform/core/component.h"
 
 class ModeSelection : public engine::Component {
@@ -17,6 +19,6 @@ class ModeSelection : public engine::Component {
   void _back();
 
  private:
-  /// Records ("Select", `operation`) and writes all six flags: 1 for `mode`, 0 for the rest.
-  void choose(size_t mode, const char* operation);
+  /// Records ("Select", `operation`) and writes all six flags: 1 for `flag`, 0 for the rest.
+  void choose(std::string_view flag, const char* operation);
 };

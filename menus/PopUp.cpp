@@ -10,6 +10,6 @@ RC_REGISTER_COMPONENT(PopUp, [](auto& k) {
 });
 
 void PopUp::onEnable() {
-  if (engine::GameObject* panel = wired(pop_up_panel, "pop_up_panel")) panel->setActive(true);
-  if (engine::Text* text = wired(pop_up_text, "pop_up_text")) text->text = text_to_show;
+  if (engine::GameObject* panel = wired(pop_up_panel)) panel->setActive(true);
+  if (engine::Text* text = wired(pop_up_text)) text->text = text_to_show;
 }

@@ -16,7 +16,7 @@ RC_REGISTER_COMPONENT(PrivacyNotice, [](auto& k) {
 
 void PrivacyNotice::onCreate() {
   const std::string& address = engine().system<engine::Services>().config().privacyAddress;
-  if (engine::Text* text = wired(addressText, "addressText"))
+  if (engine::Text* text = wired(addressText))
     text->text = address.empty() ? noAddress : lead + address;
 }
 

@@ -15,7 +15,7 @@ void soundmanager::btnclicksound() {
     reportedNoClip_ = true;
     engine().log().error(gameObject().path() + "#soundmanager field _btnsound: no clip is set");
   }
-  engine::AudioSource* source = wired(_audiosource, "_audiosource");
+  engine::AudioSource* source = wired(_audiosource);
   if (!source) return;
   source->setClip(_btnsound);
   source->playOneShot(_btnsound);
