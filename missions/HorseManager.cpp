@@ -51,7 +51,7 @@ void HorseManager::_textoflevel() {
 
 namespace {
 void type(const engine::Component& by, const engine::Ref<TypingText>& bar, const char* text) {
-  if (TypingText* t = by.wired(bar, "_type")) t->ShowDlgBar(text);
+  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(text);
 }
 }  // namespace
 
@@ -67,26 +67,26 @@ void HorseManager::level1() {
 
 // On foot with the second horse; the first already stands in the truck.
 void HorseManager::level2() {
-  missions::followTarget(*this, _targethorse, "_targethorse", _2ndhorse);
+  missions::followTarget(*this, _targethorse, _2ndhorse);
   anim = _2ndlevelhorse;
-  hide(*this, backk, "backk");
+  hide(*this, backk);
   type(*this, _type, "Take horse to truck.");
   missions::writeTimeLimit(*this, _time, 6, 20);
   missions::hideArrow(*this, _target);
-  missions::showFollowCamera(*this, _targethorse, "_targethorse");
-  hide(*this, vxccam, "vxccam");
-  missions::setKinematic(*this, _player, "_player", true);
-  show(*this, _1sthorsetruck, "_1sthorsetruck");
-  show(*this, destination, "destination");
-  show(*this, animalcontrolls, "animalcontrolls");
-  hide(*this, truckcontrolls, "truckcontrolls");
+  missions::showFollowCamera(*this, _targethorse);
+  hide(*this, vxccam);
+  missions::setKinematic(*this, _player, true);
+  show(*this, _1sthorsetruck);
+  show(*this, destination);
+  show(*this, animalcontrolls);
+  hide(*this, truckcontrolls);
   invoke("waitforback", kBackDelay);
 }
 
 // At the wheel with both horses loaded; the action buttons keep the scene's animal.
 void HorseManager::level3() {
-  show(*this, _1sthorsetruck, "_1sthorsetruck");
-  show(*this, _2ndhorsetruck, "_2ndhorsetruck");
+  show(*this, _1sthorsetruck);
+  show(*this, _2ndhorsetruck);
   type(*this, _type, "Drive Truck and take horse to the city.");
   missions::writeTimeLimit(*this, _time, 7, 20);
   missions::pointArrow(*this, _target, _assighntargets, 1);
@@ -95,52 +95,52 @@ void HorseManager::level3() {
 // On foot: the first horse leaves the truck for the farm.
 void HorseManager::level4() {
   hideCoatButtons();
-  missions::enableChildCollider(*this, _1sthorsetruck, "_1sthorsetruck");
-  missions::enableWalker(*this, _1sthorsetruck, "_1sthorsetruck");
-  missions::setKinematic(*this, _1sthorsetruck, "_1sthorsetruck", false);
-  hide(*this, backk, "backk");
-  show(*this, horsearrowlevel4, "horsearrowlevel4");
-  missions::setTruckScriptEnabled(*this, truck, "truck", false);
+  missions::enableChildCollider(*this, _1sthorsetruck);
+  missions::enableWalker(*this, _1sthorsetruck);
+  missions::setKinematic(*this, _1sthorsetruck, false);
+  hide(*this, backk);
+  show(*this, horsearrowlevel4);
+  missions::setTruckScriptEnabled(*this, truck, false);
   anim = _1sthorsetruck;
   type(*this, _type, "Take first Horse into farm");
-  show(*this, _1sthorsetruck, "_1sthorsetruck");
+  show(*this, _1sthorsetruck);
   missions::writeTimeLimit(*this, _time, 8, 20);
-  show(*this, _2ndhorsetruck, "_2ndhorsetruck");
+  show(*this, _2ndhorsetruck);
   missions::hideArrow(*this, _target);
-  hide(*this, truckcontrolls, "truckcontrolls");
-  show(*this, animalcontrolls, "animalcontrolls");
-  missions::followTarget(*this, _targethorse, "_targethorse", _1sthorsetruck);
+  hide(*this, truckcontrolls);
+  show(*this, animalcontrolls);
+  missions::followTarget(*this, _targethorse, _1sthorsetruck);
   invoke("waitforback", kBackDelay);
-  missions::setKinematic(*this, truck, "truck", true);
-  hide(*this, vxccam, "vxccam");
-  missions::showFollowCamera(*this, _targethorse, "_targethorse");
-  missions::detach(*this, _1sthorsetruck, "_1sthorsetruck");
+  missions::setKinematic(*this, truck, true);
+  hide(*this, vxccam);
+  missions::showFollowCamera(*this, _targethorse);
+  missions::detach(*this, _1sthorsetruck);
 }
 
 // On foot: the second horse follows the first into the farm.
 void HorseManager::level5() {
   hideCoatButtons();
-  hide(*this, backk, "backk");
+  hide(*this, backk);
   anim = _2ndhorsetruck;
-  show(*this, horsearrowlevel5, "horsearrowlevel5");
-  missions::setTruckScriptEnabled(*this, truck, "truck", false);
-  missions::followTarget(*this, _targethorse, "_targethorse", _2ndhorsetruck);
+  show(*this, horsearrowlevel5);
+  missions::setTruckScriptEnabled(*this, truck, false);
+  missions::followTarget(*this, _targethorse, _2ndhorsetruck);
   type(*this, _type, "Take second Horse into farm");
-  hide(*this, _1sthorsetruck, "_1sthorsetruck");
+  hide(*this, _1sthorsetruck);
   missions::writeTimeLimit(*this, _time, 9, 20);
-  show(*this, _2ndhorsetruck, "_2ndhorsetruck");
+  show(*this, _2ndhorsetruck);
   missions::hideArrow(*this, _target);
-  hide(*this, truckcontrolls, "truckcontrolls");
-  show(*this, animalcontrolls, "animalcontrolls");
-  missions::enableChildCollider(*this, _2ndhorsetruck, "_2ndhorsetruck");
-  missions::enableWalker(*this, _2ndhorsetruck, "_2ndhorsetruck");
-  missions::setKinematic(*this, _2ndhorsetruck, "_2ndhorsetruck", false);
+  hide(*this, truckcontrolls);
+  show(*this, animalcontrolls);
+  missions::enableChildCollider(*this, _2ndhorsetruck);
+  missions::enableWalker(*this, _2ndhorsetruck);
+  missions::setKinematic(*this, _2ndhorsetruck, false);
   invoke("waitforback", kBackDelay);
   invoke("wait11", kBackDelay);
-  missions::setKinematic(*this, truck, "truck", true);
-  hide(*this, vxccam, "vxccam");
-  missions::showFollowCamera(*this, _targethorse, "_targethorse");
-  missions::detach(*this, _2ndhorsetruck, "_2ndhorsetruck");
+  missions::setKinematic(*this, truck, true);
+  hide(*this, vxccam);
+  missions::showFollowCamera(*this, _targethorse);
+  missions::detach(*this, _2ndhorsetruck);
 }
 
 void HorseManager::hideCoatButtons() {
@@ -150,7 +150,7 @@ void HorseManager::hideCoatButtons() {
 
 void HorseManager::_upmovehorse() {
   if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
-  if (engine::Button* button = restButton(upbtn, "upbtn"))
+  if (engine::Button* button = restButton(upbtn))
     startRoutine(waitforupbuttton(engine::Ref<engine::Button>(button)));
 }
 
@@ -160,16 +160,16 @@ void HorseManager::_idle() {
 
 void HorseManager::_kickhorse() {
   if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
-  if (engine::Button* button = restButton(kickbtn, "kickbtn"))
+  if (engine::Button* button = restButton(kickbtn))
     startRoutine(waitforkickbuttton(engine::Ref<engine::Button>(button)));
 }
 
-engine::Button* HorseManager::restButton(const engine::ObjectRef& holder, std::string_view field) {
-  engine::GameObject* o = wired(holder, field);
+engine::Button* HorseManager::restButton(const engine::ObjectRef& holder) {
+  engine::GameObject* o = wired(holder);
   if (!o) return nullptr;
   auto* button = o->getComponent<engine::Button>();
   if (!button) {
-    missions::reportProblem(*this, std::string(field) + " " + o->path() + " has no Button");
+    missions::reportProblem(*this, fieldKey(&holder) + " " + o->path() + " has no Button");
     return nullptr;
   }
   button->interactable = false;
@@ -187,11 +187,11 @@ engine::Routine HorseManager::waitforkickbuttton(engine::Ref<engine::Button> but
 }
 
 void HorseManager::waitforback() {
-  show(*this, back, "back");
+  show(*this, back);
 }
 
 void HorseManager::wait11() {
-  missions::enableWalker(*this, _1sthorsetruck, "_1sthorsetruck");
+  missions::enableWalker(*this, _1sthorsetruck);
 }
 
 RC_REGISTER_COMPONENT(HorseManager, [](auto& k) {

@@ -87,8 +87,9 @@ class HorseManager : public engine::Component {
   void level5();
   void handOverOnFoot();
   void hideCoatButtons();
-  /// The Button on `holder`, made non-interactable, or nullptr after an error line.
-  engine::Button* restButton(const engine::ObjectRef& holder, std::string_view field);
+  /// The Button on `holder` (one of the fields), made non-interactable, or nullptr after an
+  /// error line.
+  engine::Button* restButton(const engine::ObjectRef& holder);
   engine::Routine waitforupbuttton(engine::Ref<engine::Button> button);
   engine::Routine waitforkickbuttton(engine::Ref<engine::Button> button);
 };

@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kLevelKey = "LLevel";
 
 void type(const engine::Component& by, const engine::Ref<TypingText>& bar, const char* text) {
-  if (TypingText* t = by.wired(bar, "_type")) t->ShowDlgBar(text);
+  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(text);
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ void LionManager::onStart() {
 }
 
 void LionManager::_textoflevel() {
-  show(*this, cage1, "cage1");
+  show(*this, cage1);
   switch (engine().settings().getInt(kLevelKey)) {
     case 1:
       level1();
@@ -56,7 +56,7 @@ void LionManager::_textoflevel() {
 }
 
 void LionManager::setCageAnimator(bool enabled) {
-  engine::GameObject* cage = wired(cage1, "cage1");
+  engine::GameObject* cage = wired(cage1);
   if (!cage) return;
   if (auto* door = cage->getComponent<engine::Animator>()) {
     door->setEnabled(enabled);
@@ -80,29 +80,29 @@ void LionManager::level2() {
   missions::writeTimeLimit(*this, _time, 6, 50);
   setCageAnimator(false);
   missions::pointArrow(*this, _target, _assighntargets, 1);
-  show(*this, trucklion, "trucklion");
+  show(*this, trucklion);
 }
 
 // On foot: the lion walks from the truck into its open cage, still the truck's child.
 void LionManager::level3() {
-  hide(*this, backk, "backk");
-  show(*this, arrowlevel3, "arrowlevel3");
+  hide(*this, backk);
+  show(*this, arrowlevel3);
   type(*this, _type, "Take Lion to his Zoo cage");
   setCageAnimator(true);
   missions::writeTimeLimit(*this, _time, 8, std::nullopt);
-  missions::setTruckScriptEnabled(*this, _player, "_player", false);
-  missions::setKinematic(*this, _player, "_player", true);
+  missions::setTruckScriptEnabled(*this, _player, false);
+  missions::setKinematic(*this, _player, true);
   invoke("waitforback", kBackDelay);
-  missions::setKinematic(*this, trucklion, "trucklion", false);
+  missions::setKinematic(*this, trucklion, false);
   anim = trucklion;
-  hide(*this, truckcontrolls, "truckcontrolls");
-  show(*this, lioncontrols, "lioncontrols");
-  show(*this, trucklion, "trucklion");
+  hide(*this, truckcontrolls);
+  show(*this, lioncontrols);
+  show(*this, trucklion);
   missions::hideArrow(*this, _target);
-  missions::enableWalker(*this, trucklion, "trucklion");
-  hide(*this, vxcCamera, "vxcCamera");
-  missions::showFollowCamera(*this, _targetLionCam, "_targetLionCam");
-  missions::followTarget(*this, _targetLionCam, "_targetLionCam", trucklion);
+  missions::enableWalker(*this, trucklion);
+  hide(*this, vxcCamera);
+  missions::showFollowCamera(*this, _targetLionCam);
+  missions::followTarget(*this, _targetLionCam, trucklion);
 }
 
 // At the wheel, to fetch the unwell lion from the zoo.
@@ -115,14 +115,14 @@ void LionManager::level4() {
 
 // At the wheel with the unwell lion in the truck, its trigger component off.
 void LionManager::level5() {
-  hide(*this, backk, "backk");
+  hide(*this, backk);
   anim = trucklion2;
-  missions::setTruckScriptEnabled(*this, _player, "_player", false);
+  missions::setTruckScriptEnabled(*this, _player, false);
   type(*this, _type, "Take Lion to veterinary Hospital for check up.");
   missions::writeTimeLimit(*this, _time, 10, 30);
   missions::pointArrow(*this, _target, _assighntargets, 3);
   setCageAnimator(false);
-  show(*this, trucklion2, "trucklion2");
+  show(*this, trucklion2);
 }
 
 void LionManager::_upmoveLion() {
@@ -138,7 +138,7 @@ void LionManager::_kickLion() {
 }
 
 void LionManager::waitforback() {
-  show(*this, back, "back");
+  show(*this, back);
 }
 
 RC_REGISTER_COMPONENT(LionManager, [](auto& k) {

@@ -29,7 +29,7 @@ std::optional<int32_t> storedLevel(const engine::Component& by, std::string_view
 
 bool enterLevel(const engine::Component& by, const engine::ObjectRef& levels,
                 const engine::ObjectRef& player, int32_t level) {
-  engine::GameObject* groups = by.wired(levels, "_levels");
+  engine::GameObject* groups = by.wired(levels);
   if (!groups) return false;
   engine::GameObject* group = groups->child(static_cast<size_t>(level - 1));
   if (!group) {
@@ -43,7 +43,7 @@ bool enterLevel(const engine::Component& by, const engine::ObjectRef& levels,
     reportProblem(by, "level group " + group->path() + " has no start point (child 0)");
     return false;
   }
-  if (engine::GameObject* truck = by.wired(player, "_player")) {
+  if (engine::GameObject* truck = by.wired(player)) {
     truck->setPosition(start->position());
     truck->setRotation(start->rotation());
   }
@@ -52,7 +52,7 @@ bool enterLevel(const engine::Component& by, const engine::ObjectRef& levels,
 
 void pointArrow(const engine::Component& by, const engine::Ref<ArrowTarget>& arrow,
                 const std::vector<engine::ObjectRef>& targets, size_t index) {
-  ArrowTarget* a = by.wired(arrow, "_target");
+  ArrowTarget* a = by.wired(arrow);
   if (!a) return;
   if (index >= targets.size() || !targets[index]) {
     reportProblem(by, "_assighntargets has no element " + std::to_string(index) +
@@ -63,74 +63,70 @@ void pointArrow(const engine::Component& by, const engine::Ref<ArrowTarget>& arr
 }
 
 void hideArrow(const engine::Component& by, const engine::Ref<ArrowTarget>& arrow) {
-  if (ArrowTarget* a = by.wired(arrow, "_target")) a->gameObject().setActive(false);
+  if (ArrowTarget* a = by.wired(arrow)) a->gameObject().setActive(false);
 }
 
 void followTarget(const engine::Component& by, const engine::Ref<engine::FollowCamera>& camera,
-                  std::string_view field, const engine::ObjectRef& target) {
-  if (engine::FollowCamera* c = by.wired(camera, field)) c->target = target;
+                  const engine::ObjectRef& target) {
+  if (engine::FollowCamera* c = by.wired(camera)) c->target = target;
 }
 
-void showFollowCamera(const engine::Component& by, const engine::Ref<engine::FollowCamera>& camera,
-                      std::string_view field) {
-  if (engine::FollowCamera* c = by.wired(camera, field)) c->gameObject().setActive(true);
+void showFollowCamera(const engine::Component& by,
+                      const engine::Ref<engine::FollowCamera>& camera) {
+  if (engine::FollowCamera* c = by.wired(camera)) c->gameObject().setActive(true);
 }
 
 namespace {
 
-// The component T on the object wired as `field` (or its child 0), or nullptr after one line
-// naming what is missing.
+// The component T on the wired object (or its child 0), or nullptr after one line naming the
+// field and what is missing.
 template <class T>
-T* partOf(const engine::Component& by, const engine::ObjectRef& object, std::string_view field,
-          std::string_view what, bool onChild0 = false) {
-  engine::GameObject* o = by.wired(object, field);
+T* partOf(const engine::Component& by, const engine::ObjectRef& object, std::string_view what,
+          bool onChild0 = false) {
+  engine::GameObject* o = by.wired(object);
   if (!o) return nullptr;
   engine::GameObject* holder = onChild0 ? o->child(0) : o;
   if (T* found = holder ? holder->getComponent<T>() : nullptr) return found;
-  reportProblem(by, std::string(field) + " " + o->path() + " has no " + std::string(what));
+  reportProblem(by, by.fieldKey(&object) + " " + o->path() + " has no " + std::string(what));
   return nullptr;
 }
 
 }  // namespace
 
-void setKinematic(const engine::Component& by, const engine::ObjectRef& object,
-                  std::string_view field, bool kinematic) {
-  if (auto* body = partOf<engine::RigidBody>(by, object, field, "RigidBody"))
+void setKinematic(const engine::Component& by, const engine::ObjectRef& object, bool kinematic) {
+  if (auto* body = partOf<engine::RigidBody>(by, object, "RigidBody"))
     body->setKinematic(kinematic);
 }
 
 void setTruckScriptEnabled(const engine::Component& by, const engine::ObjectRef& truck,
-                           std::string_view field, bool enabled) {
-  if (auto* script = partOf<playerscript>(by, truck, field, "playerscript"))
-    script->setEnabled(enabled);
+                           bool enabled) {
+  if (auto* script = partOf<playerscript>(by, truck, "playerscript")) script->setEnabled(enabled);
 }
 
-void enableWalker(const engine::Component& by, const engine::ObjectRef& animal,
-                  std::string_view field) {
-  if (auto* walker = partOf<Human_Controller1>(by, animal, field, "Human_Controller1"))
+void enableWalker(const engine::Component& by, const engine::ObjectRef& animal) {
+  if (auto* walker = partOf<Human_Controller1>(by, animal, "Human_Controller1"))
     walker->setEnabled(true);
 }
 
-void enableChildCollider(const engine::Component& by, const engine::ObjectRef& animal,
-                         std::string_view field) {
-  if (auto* mesh = partOf<engine::MeshCollider>(by, animal, field, "MeshCollider on child 0", true))
+void enableChildCollider(const engine::Component& by, const engine::ObjectRef& animal) {
+  if (auto* mesh = partOf<engine::MeshCollider>(by, animal, "MeshCollider on child 0", true))
     mesh->setEnabled(true);
 }
 
-void detach(const engine::Component& by, const engine::ObjectRef& animal, std::string_view field) {
-  if (engine::GameObject* o = by.wired(animal, field)) o->setParent(nullptr);
+void detach(const engine::Component& by, const engine::ObjectRef& animal) {
+  if (engine::GameObject* o = by.wired(animal)) o->setParent(nullptr);
 }
 
 void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,
                     float minutes, std::optional<float> seconds) {
-  TimeCounter* t = by.wired(countdown, "_time");
+  TimeCounter* t = by.wired(countdown);
   if (!t) return;
   t->Minutes = minutes;
   if (seconds) t->Seconds = *seconds;
 }
 
 Human_Controller1* actionWalker(const engine::Component& by, const engine::ObjectRef& anim) {
-  return partOf<Human_Controller1>(by, anim, "anim", "Human_Controller1");
+  return partOf<Human_Controller1>(by, anim, "Human_Controller1");
 }
 
 }  // namespace missions

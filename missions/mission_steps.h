@@ -1,9 +1,9 @@
 #pragma once
 // The steps the animal mission scripts share: choosing and placing the level, pointing the
 // guide arrow, handing the player over to an animal on foot and letting an animal out of the
-// truck. Each mission script is its own class with its own field names; these take the wired
-// values and the field names to report when something is unwired, so that every error line
-// names the script, its object and the field at fault.
+// truck. Each mission script is its own class with its own field names; these take the script
+// and its wired fields, so that every error line names the script, its object and the field
+// at fault.
 
 #include <cstdint>
 #include <optional>
@@ -44,27 +44,23 @@ void pointArrow(const engine::Component& by, const engine::Ref<ArrowTarget>& arr
 /// Hides the arrow's object.
 void hideArrow(const engine::Component& by, const engine::Ref<ArrowTarget>& arrow);
 
-/// Sets the follow camera's target (`field` names the camera in a report).
+/// Sets the follow camera's target.
 void followTarget(const engine::Component& by, const engine::Ref<engine::FollowCamera>& camera,
-                  std::string_view field, const engine::ObjectRef& target);
+                  const engine::ObjectRef& target);
 /// Activates the follow camera's object.
-void showFollowCamera(const engine::Component& by, const engine::Ref<engine::FollowCamera>& camera,
-                      std::string_view field);
+void showFollowCamera(const engine::Component& by, const engine::Ref<engine::FollowCamera>& camera);
 
 /// Makes the rigid body on `object` kinematic or not.
-void setKinematic(const engine::Component& by, const engine::ObjectRef& object,
-                  std::string_view field, bool kinematic);
+void setKinematic(const engine::Component& by, const engine::ObjectRef& object, bool kinematic);
 /// Enables or disables the truck trigger component on `truck`.
 void setTruckScriptEnabled(const engine::Component& by, const engine::ObjectRef& truck,
-                           std::string_view field, bool enabled);
+                           bool enabled);
 /// Enables the walker on `animal`.
-void enableWalker(const engine::Component& by, const engine::ObjectRef& animal,
-                  std::string_view field);
+void enableWalker(const engine::Component& by, const engine::ObjectRef& animal);
 /// Enables the mesh collider on child 0 of `animal`.
-void enableChildCollider(const engine::Component& by, const engine::ObjectRef& animal,
-                         std::string_view field);
+void enableChildCollider(const engine::Component& by, const engine::ObjectRef& animal);
 /// Clears the parent of `animal`; it keeps its place in the world.
-void detach(const engine::Component& by, const engine::ObjectRef& animal, std::string_view field);
+void detach(const engine::Component& by, const engine::ObjectRef& animal);
 
 /// Writes a level's time limit into the countdown; `seconds` nullopt leaves its seconds.
 void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,
