@@ -23,16 +23,14 @@ void declareLevelScreen(engine::KindBuilder<T>& k) {
   k.operation("OnMoreApps", &LevelScreen::OnMoreApps);
 }
 
-constexpr LevelScreenTraits kHorse{.kind = "LevelSelection", .modeFlag = "MHorse"};
+constexpr LevelScreenTraits kHorse{.modeFlag = "MHorse"};
 // The lion screen has never written "levels"; the sheep screen writes "in" before each
 // accepted level. Log readers know the screens by these lines.
-constexpr LevelScreenTraits kLion{
-    .kind = "LevelSelection1", .modeFlag = "MLion", .logsLevels = false};
-constexpr LevelScreenTraits kSheep{
-    .kind = "LevelSelection2", .modeFlag = "MSheep", .logsInBeforeNo = true};
-constexpr LevelScreenTraits kCow{.kind = "LevelSelection3", .modeFlag = "MCow"};
-constexpr LevelScreenTraits kDeer{.kind = "LevelSelection4", .modeFlag = "MDeer"};
-constexpr LevelScreenTraits kDog{.kind = "levelselectiondog", .modeFlag = "MDog"};
+constexpr LevelScreenTraits kLion{.modeFlag = "MLion", .logsLevels = false};
+constexpr LevelScreenTraits kSheep{.modeFlag = "MSheep", .logsInBeforeNo = true};
+constexpr LevelScreenTraits kCow{.modeFlag = "MCow"};
+constexpr LevelScreenTraits kDeer{.modeFlag = "MDeer"};
+constexpr LevelScreenTraits kDog{.modeFlag = "MDog"};
 
 constexpr const char* kGameplay = "Gameplay";
 
@@ -74,8 +72,8 @@ void LevelScreen::onCreate() {
       lock->setActive(false);
     else
       engine().log().error(levels->child(level - 1)->path() + ": level button " +
-                           std::to_string(level) + " of " + gameObject().path() + "#" +
-                           std::string(traits_.kind) + " has no lock overlay (child 1)");
+                           std::to_string(level) + " of " + gameObject().path() + "#" + kindName() +
+                           " has no lock overlay (child 1)");
   }
 }
 

@@ -21,7 +21,6 @@ struct AnimalMode;
 
 /// What sets one mode's screen apart from the others.
 struct LevelScreenTraits {
-  std::string_view kind;        // "LevelSelection"
   std::string_view modeFlag;    // "MHorse": the mode whose keys the screen uses
   bool logsLevels = true;       // OnPlay writes "levels"
   bool logsInBeforeNo = false;  // OnLevelSelect writes "in" before "level No"
