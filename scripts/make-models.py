@@ -481,9 +481,12 @@ def wheel(model, group, center, radius, width, sides=12):
     x, y, z = center
     out = 1 if x >= 0 else -1
     half = width / 2
-    model.add(group, "tyre", tube((x - half, y, z), (x + half, y, z), radius, sides=sides))
+    # A quarter-turn phase puts a corner of the tyre at its lowest point: it touches the road.
+    model.add(group, "tyre", tube((x - half, y, z), (x + half, y, z), radius, sides=sides,
+                                  phase=math.pi / 2))
     rim_x = x + out * (half + 0.01)
-    model.add(group, "rim", tube((x, y, z), (rim_x, y, z), radius * 0.55, sides=sides))
+    model.add(group, "rim", tube((x, y, z), (rim_x, y, z), radius * 0.55, sides=sides,
+                                 phase=math.pi / 2))
     model.add(group, "chassis",
               beam((rim_x, y, z), (rim_x + out * 0.02, y, z), (radius * 1.0, radius * 0.18),
                    side=(0, 1, 0)))
@@ -1063,9 +1066,10 @@ def tree_round():
 
 def tree_palm():
     m = Model("tree_palm", "a jungle palm: a bending trunk, drooping fronds, coconuts")
-    points = [(0.0, 0.0, 0.0), (0.15, 1.5, 0.0), (0.45, 3.0, 0.0), (0.9, 4.4, 0.0)]
-    for i in range(3):
-        m.add("trunk", "bark", tube(points[i], points[i + 1], 0.24 - 0.04 * i, 0.2 - 0.04 * i,
+    points = [(0.0, 0.0, 0.0), (0.0, 0.6, 0.0), (0.2, 2.0, 0.0), (0.5, 3.2, 0.0),
+              (0.9, 4.4, 0.0)]
+    for i in range(4):
+        m.add("trunk", "bark", tube(points[i], points[i + 1], 0.26 - 0.04 * i, 0.22 - 0.04 * i,
                                     sides=6))
     top = points[-1]
     for k in range(7):
@@ -1086,16 +1090,17 @@ def tree_palm():
 
 def bush():
     m = Model("bush", "a low bush")
-    for c, r, mat in (((0, 0.45, 0), 0.6, "leaf"), ((0.45, 0.35, 0.2), 0.42, "leaf_dark"),
-                      ((-0.4, 0.32, -0.15), 0.4, "leaf")):
+    for c, r, mat in (((0, 0.6, 0), 0.6, "leaf"), ((0.45, 0.42, 0.2), 0.42, "leaf_dark"),
+                      ((-0.4, 0.4, -0.15), 0.4, "leaf")):
         m.add("bush", mat, ellipsoid(c, (r * 1.1, r, r * 1.1), sides=7, rings=4))
     return m
 
 
 def rock(variant, seed, radius, stretch):
     m = Model(f"rock_{variant}", "a boulder")
-    faces = icosphere((0, radius * stretch[1] * 0.7, 0), radius, 0.22, seed, stretch)
-    m.add("rock", "rock", faces)
+    faces = icosphere((0, 0, 0), radius, 0.22, seed, stretch)
+    lowest = min(p[1] for f in faces for p in f)
+    m.add("rock", "rock", [[(p[0], p[1] - lowest, p[2]) for p in f] for f in faces])
     return m
 
 
@@ -1330,13 +1335,13 @@ def finish_line():
 
 
 def arrow():
-    m = Model("arrow", "the guide arrow, pointing +Z; its origin is under its middle")
-    m.add("arrow", "arrow", block(-0.25, 0.25, 1.8, 2.1, -1.0, 0.3))
-    head = [(-0.7, 1.8, 0.3), (0.7, 1.8, 0.3), (0.0, 1.8, 1.3)]
-    top = [(p[0], 2.1, p[2]) for p in head]
+    m = Model("arrow", "the guide arrow, pointing +Z; the scene lifts it to where it hovers")
+    m.add("arrow", "arrow", block(-0.25, 0.25, 0.0, 0.3, -1.0, 0.3))
+    head = [(-0.7, 0.0, 0.3), (0.7, 0.0, 0.3), (0.0, 0.0, 1.3)]
+    top = [(p[0], 0.3, p[2]) for p in head]
     faces = [head, top] + [[head[i], head[(i + 1) % 3], top[(i + 1) % 3], top[i]] for i in
                            range(3)]
-    m.add("arrow", "arrow", outward(faces, (0.0, 1.95, 0.6)))
+    m.add("arrow", "arrow", outward(faces, (0.0, 0.15, 0.6)))
     return m
 
 
