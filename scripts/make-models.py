@@ -4,10 +4,11 @@
     scripts/make-models.py [OUT_DIR]        (default: assets/models next to this script)
 
 Conventions of every model (assets/README.md says the same):
-  - metres, Y up, the model faces +Z (a vehicle's nose, an animal's head), its right side is -X;
+  - metres, Y up, the model faces +Z (a vehicle's nose, an animal's head) and its right side
+    is +X, as in the game's frame (looking along +Z with Y up, +X is to the right);
   - the origin is the centre of the model's footprint, on the ground (y = 0);
-  - faces are wound counter-clockwise seen from outside; no normals are written, the renderer
-    shades each face flat with its own normal;
+  - each face's corners a, b, c, ... run so that (b - a) x (c - a) points out of the solid;
+    no normals are written, the renderer shades each face flat with its own normal;
   - colours are MTL "Kd" values, one material file per model (NAME.mtl), shared by its parts.
 
 A model whose pieces move on their own (wheels, legs, doors, gates) is written three ways:
@@ -60,9 +61,9 @@ PALETTE = {
     "cow_spot": (0.08, 0.08, 0.08),
     "cow_muzzle": (0.92, 0.62, 0.62),
     "horn": (0.90, 0.86, 0.72),
-    "buffalo_coat": (0.22, 0.17, 0.14),
-    "buffalo_dark": (0.10, 0.08, 0.07),
-    "buffalo_horn": (0.35, 0.33, 0.30),
+    "buffalo_coat": (0.34, 0.26, 0.2),
+    "buffalo_dark": (0.17, 0.13, 0.1),
+    "buffalo_horn": (0.72, 0.68, 0.6),
     "deer_coat": (0.68, 0.45, 0.24),
     "deer_belly": (0.95, 0.90, 0.80),
     "antler": (0.45, 0.33, 0.20),
@@ -183,7 +184,7 @@ def newell(poly):
 
 
 def outward(polys, inside):
-    """Winds each face of a convex (or star-shaped) solid counter-clockwise seen from outside."""
+    """Orders each face of a convex (or star-shaped) solid so that its normal points out."""
     out = []
     for poly in polys:
         if dot(newell(poly), sub(mean(poly), inside)) < 0:
@@ -534,8 +535,8 @@ def truck():
     for y in (1.3, 1.75):
         m.add("ramp", "truck_paint", block(-1.05, 1.05, y - 0.04, y + 0.04, -3.31, -3.27))
     m.moving("ramp", hinge)
-    for group, (x, z) in {"wheel_fl": (1.0, 2.0), "wheel_fr": (-1.0, 2.0),
-                          "wheel_bl": (1.0, -1.9), "wheel_br": (-1.0, -1.9)}.items():
+    for group, (x, z) in {"wheel_fl": (-1.0, 2.0), "wheel_fr": (1.0, 2.0),
+                          "wheel_bl": (-1.0, -1.9), "wheel_br": (1.0, -1.9)}.items():
         wheel(m, group, (x, 0.5, z), 0.5, 0.36)
     return m
 
@@ -556,8 +557,8 @@ def traffic_car(paint):
                                          2.1, 2.14))
         m.add("body", "taillight", block(side * 0.65 - 0.15, side * 0.65 + 0.15, 0.62, 0.76,
                                          -2.14, -2.1))
-    for group, (x, z) in {"wheel_fl": (0.8, 1.35), "wheel_fr": (-0.8, 1.35),
-                          "wheel_bl": (0.8, -1.35), "wheel_br": (-0.8, -1.35)}.items():
+    for group, (x, z) in {"wheel_fl": (-0.8, 1.35), "wheel_fr": (0.8, 1.35),
+                          "wheel_bl": (-0.8, -1.35), "wheel_br": (0.8, -1.35)}.items():
         wheel(m, group, (x, 0.33, z), 0.33, 0.24, sides=10)
     return m
 
@@ -572,7 +573,7 @@ def legs(model, hip_y, x, z_front, z_back, top, bottom, coat, foot, foot_h=0.08,
          foot_size=None):
     """Four legs; each a thigh and a shin, with a hoof or paw, hanging from its hip."""
     foot_size = foot_size or bottom * 1.3
-    for group, (lx, lz) in zip(LEGS, ((x, z_front), (-x, z_front), (x, z_back), (-x, z_back))):
+    for group, (lx, lz) in zip(LEGS, ((-x, z_front), (x, z_front), (-x, z_back), (x, z_back))):
         knee_y = hip_y * knee
         model.add(group, coat, beam((lx, hip_y, lz), (lx, knee_y, lz), (top, top * 1.1),
                                     (bottom * 1.2, bottom * 1.2)))
@@ -933,11 +934,14 @@ def hospital():
     return m
 
 
-def letter_boxes(text, origin, height, depth, material, stroke=0.14):
-    """Block letters for signs: Z and O are all the zoo needs, from boxes standing on `origin`."""
+def letter_boxes(text, center, height, depth, stroke=0.14):
+    """Block letters for a sign facing +Z, centred on `center`: Z and O are all the zoo needs.
+
+    Seen from in front of the sign (from +Z), the game's right is -X, so the text runs that way."""
     faces = []
-    x, y, z = origin
     w = height * 0.7
+    width = len(text) * w + (len(text) - 1) * stroke * 1.5
+    x, y, z = -width / 2, center[1], center[2]
     for ch in text:
         if ch == "Z":
             faces += block(x, x + w, y + height - stroke, y + height, z, z + depth)
@@ -951,7 +955,7 @@ def letter_boxes(text, origin, height, depth, material, stroke=0.14):
             faces += block(x, x + stroke, y, y + height, z, z + depth)
             faces += block(x + w - stroke, x + w, y, y + height, z, z + depth)
         x += w + stroke * 1.5
-    return faces
+    return [[(center[0] + p[0], p[1], p[2]) for p in f] for f in mirror_x(faces)]
 
 
 def zoo_gate():
@@ -961,9 +965,7 @@ def zoo_gate():
         m.add("pillars", "concrete", block(x - 0.6, x + 0.6, 4.2, 4.45, -0.6, 0.6))
     m.add("sign", "sign_green", block(-3.5, 3.5, 4.6, 5.9, -0.2, 0.2))
     m.add("sign", "concrete", block(-3.6, 3.6, 4.45, 4.6, -0.25, 0.25))
-    width = 3 * 0.9 * 0.7 + 2 * 0.14 * 1.5
-    m.add("sign", "sign_yellow", letter_boxes("ZOO", (-width / 2, 4.8, 0.2), 0.9, 0.06,
-                                              "sign_yellow"))
+    m.add("sign", "sign_yellow", letter_boxes("ZOO", (0, 4.8, 0.2), 0.9, 0.06))
     # two gates hinged on the pillars, standing open a little inward
     for group, hinge_x, sign in (("gate_l", 3.5, -1), ("gate_r", -3.5, 1)):
         faces = []
@@ -1314,12 +1316,11 @@ def parking_marker():
     y = LINE_Y + 0.015
     m.add("sign", "marker_blue", rect(-1.0, 1.0, -1.0, 1.0, y))
     y += 0.005
-    # the letter P, read from behind the truck (its stem on the -X... the driver's left)
-    stem_x = 0.35
-    m.add("sign", "marker_white", rect(stem_x - 0.2, stem_x, -0.7, 0.7, y))
-    m.add("sign", "marker_white", rect(-0.35, stem_x, 0.5, 0.7, y))
-    m.add("sign", "marker_white", rect(-0.35, stem_x, -0.05, 0.15, y))
-    m.add("sign", "marker_white", rect(-0.35, -0.15, -0.05, 0.7, y))
+    # The letter P, upright for a driver coming in along +Z: its stem on the left (-X).
+    m.add("sign", "marker_white", rect(-0.35, -0.15, -0.7, 0.7, y))
+    m.add("sign", "marker_white", rect(-0.15, 0.35, 0.5, 0.7, y))
+    m.add("sign", "marker_white", rect(-0.15, 0.35, -0.05, 0.15, y))
+    m.add("sign", "marker_white", rect(0.15, 0.35, 0.15, 0.5, y))
     return m
 
 

@@ -6,8 +6,9 @@ MTL "Kd" colours, seen from several sides.
                              [--size PIXELS]
 
 Each model is one row of the picture, one view a column, all views of a row at one scale.
-Views: "side" (from the model's right, -X: it faces right), "front" (from +Z), "rear"
-(from -Z), "quarter" (from front-left and above), "top" (from above, +Z up the picture).
+Views: "side" (from the model's right, +X: it faces right), "front" (from +Z), "rear"
+(from -Z), "quarter" (from front-right and above), "top" (from above, +Z up the picture and
++X to the right). Pictures are as the game shows the world: +X to the right of +Z.
 Faces seen from behind are drawn magenta: a face wound the wrong way, or a hole.
 
 Python 3 standard library only; a few seconds a model.
@@ -21,7 +22,7 @@ import zlib
 
 VIEWS = {
     # name: (azimuth from +Z towards +X, elevation), degrees
-    "side": (-90.0, 0.0),
+    "side": (90.0, 0.0),
     "front": (0.0, 0.0),
     "rear": (180.0, 0.0),
     "quarter": (50.0, 25.0),
@@ -106,8 +107,9 @@ def camera(view):
     forward = (-toward[0], -toward[1], -toward[2])
     # Looking straight down, +Z is up the picture; otherwise +Y is.
     hint = (0.0, 0.0, 1.0) if elevation > math.radians(89) else (0.0, 1.0, 0.0)
-    right = norm(cross(forward, hint))
-    up = cross(right, forward)
+    # The game's frame: looking along +Z with +Y up, +X is to the right.
+    right = norm(cross(hint, forward))
+    up = cross(forward, right)
     return forward, right, up
 
 

@@ -71,8 +71,8 @@ Bounds boundsOf(const engine::MeshData& mesh, Vec3 offset = {}) {
   return b;
 }
 
-// Volume enclosed by the triangles, by the divergence theorem: positive when they are wound
-// counter-clockwise seen from outside, negative when turned inside out.
+// Volume enclosed by the triangles, by the divergence theorem: positive when each triangle's
+// (b - a) x (c - a) points out of the solid, negative when the faces are turned inside out.
 double signedVolume(const engine::MeshData& mesh) {
   double volume = 0;
   for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
