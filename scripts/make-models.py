@@ -1377,6 +1377,35 @@ def rigs_text(rigs):
     return "{\n" + ",\n".join(models) + "\n}\n"
 
 
+def basic_shapes():
+    """The unit box and cylinder that scenes use where no model is made yet: centred on their
+    origin and sized by the object's scale, with no material (the renderer's tint colours them).
+    """
+    box_points = [(x, y, z) for z in (-0.5, 0.5) for y, x in ((-0.5, -0.5), (-0.5, 0.5),
+                                                              (0.5, 0.5), (0.5, -0.5))]
+    box_faces = [(1, 4, 3, 2), (5, 6, 7, 8), (1, 5, 8, 4), (2, 3, 7, 6), (4, 8, 7, 3),
+                 (1, 2, 6, 5)]
+    sides = 12
+    ring = [(0.5 * math.cos(2 * math.pi * i / sides), 0.5 * math.sin(2 * math.pi * i / sides))
+            for i in range(sides)]
+    cylinder_points = [(x, y, z) for y in (-0.5, 0.5) for x, z in ring]
+    cylinder_faces = [(i + 1, i + 1 + sides, (i + 1) % sides + 1 + sides, (i + 1) % sides + 1)
+                      for i in range(sides)]
+    cylinder_faces.append(tuple(range(1, sides + 1)))
+    cylinder_faces.append(tuple(range(2 * sides, sides, -1)))
+    shapes = {
+        "box": ("A unit box centred on its origin (1 x 1 x 1): scale it with the object's "
+                "transform.", box_points, box_faces),
+        "cylinder": ("A unit cylinder, upright, centred on its origin (diameter 1, height 1), "
+                     "12 sides.", cylinder_points, cylinder_faces),
+    }
+    for name, (title, points, faces) in shapes.items():
+        lines = [f"# {title}", "# Made by scripts/make-models.py."]
+        lines += ["v " + " ".join(number(c) for c in p) for p in points]
+        lines += ["f " + " ".join(str(i) for i in f) for f in faces]
+        yield name, "\n".join(lines) + "\n"
+
+
 def write(path, text):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
@@ -1411,6 +1440,9 @@ def main(argv):
         write(os.path.join(materials_out, f"horse_coat{i}.mtl"),
               mtl_text(f"horse coat {i}: {coat}", horse_colours))
     write(os.path.join(out, "rigs.json"), rigs_text(rigs))
+    os.makedirs(os.path.join(out, "shapes"), exist_ok=True)
+    for name, text in basic_shapes():
+        write(os.path.join(out, "shapes", name + ".obj"), text)
     return 0
 
 

@@ -119,16 +119,22 @@ TEST(Assets, EveryMeshLoadsWoundOutwardInColoursItsMaterialFileDefines) {
     EXPECT_FALSE(mesh.triangles.empty());
     EXPECT_GE(signedVolume(mesh), -1e-6) << "faces wound inward";
 
+    // A mesh without materials (the basic shapes) takes its colour from the renderer.
+    std::vector<std::string> used = namesAfter(file, "usemtl");
     std::vector<std::string> libraries = namesAfter(file, "mtllib");
-    ASSERT_EQ(libraries.size(), 1u) << "one material file a mesh";
-    fs::path library = file.parent_path() / libraries[0];
-    ASSERT_TRUE(fs::is_regular_file(library)) << library << " is missing";
-    std::vector<std::string> defined = namesAfter(library, "newmtl");
-    for (const std::string& used : namesAfter(file, "usemtl"))
-      EXPECT_NE(std::find(defined.begin(), defined.end(), used), defined.end())
-          << "material " << used << " is not in " << assetName(library);
+    if (!used.empty()) {
+      ASSERT_EQ(libraries.size(), 1u) << "one material file a mesh";
+      fs::path library = file.parent_path() / libraries[0];
+      ASSERT_TRUE(fs::is_regular_file(library)) << library << " is missing";
+      std::vector<std::string> defined = namesAfter(library, "newmtl");
+      for (const std::string& name : used)
+        EXPECT_NE(std::find(defined.begin(), defined.end(), name), defined.end())
+            << "material " << name << " is not in " << assetName(library);
+    }
 
-    if (!parts.count(file)) {
+    // The basic shapes are centred on their origin, so that a scale sizes them evenly.
+    bool centred = file.parent_path().filename() == "shapes";
+    if (!parts.count(file) && !centred) {
       // Painted markings sit a few centimetres up, over the road surface.
       float lowest = boundsOf(mesh).low.y;
       EXPECT_GE(lowest, -1e-4f) << "sinks into the ground";
