@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Builds the game's low-poly models from simple solids and writes them as OBJ + MTL.
 
-    scripts/make-models.py [OUT_DIR]        (default: assets/models next to this script)
+    scripts/make-models.py [ROOT]        (default: the repository holding this script)
+
+writes ROOT/assets/models/ (the models, rigs.json, the basic shapes), ROOT/assets/materials/
+(the horse coats) and ROOT/scenes/prefabs/Models/ (a prefab for each model with moving parts).
 
 Conventions of every model (assets/README.md says the same):
   - metres, Y up, the model faces +Z (a vehicle's nose, an animal's head) and its right side
@@ -18,7 +21,9 @@ A model whose pieces move on their own (wheels, legs, doors, gates) is written t
                    centre, a leg's hip, a door's hinge), so a child object placed at the
                    pivot and turned about its own X (wheels, legs, ramps) or Y (doors) axis
                    moves it the way it should.
-rigs.json lists, for each such model, its part files and where each pivot sits in the model.
+rigs.json lists, for each such model, its part files and where each pivot sits in the model,
+and the prefab scenes/prefabs/Models/NAME.json puts the parts together as objects: a "Model"
+root with a child per part at its pivot ("Body", "WheelFL", "LegBR", "Door", ...).
 
 Everything here is plain arithmetic with a fixed seed, so two runs write identical files.
 """
@@ -26,6 +31,7 @@ Everything here is plain arithmetic with a fixed seed, so two runs write identic
 import json
 import math
 import os
+import re
 import sys
 
 # ---------------------------------------------------------------------------------------------
@@ -1411,12 +1417,54 @@ def write(path, text):
         f.write(text)
 
 
+def part_object_name(group):
+    """"wheel_fl" -> "WheelFL", "gate_l" -> "GateL", "door" -> "Door"."""
+    head, _, side = group.partition("_")
+    return head.capitalize() + side.upper()
+
+
+def prefab_name(model_name):
+    """"car_blue" -> "CarBlue"."""
+    return "".join(word.capitalize() for word in model_name.split("_"))
+
+
+def renderer(mesh):
+    return {"kind": "MeshRenderer", "fields": {"mesh": mesh}}
+
+
+def prefab_text(model_name, parts):
+    """A prefab holding a model as objects: the body, and each moving part at its pivot.
+
+    Wheels carry a wheel spinner turning them about their axle: running on a traffic car,
+    off on the truck, whose driving turns them."""
+    children = []
+    for group, part in sorted(parts.items(), key=lambda kv: (kv[0] != "body", kv[0])):
+        child = {"name": part_object_name(group)}
+        if group != "body":
+            child["position"] = part["pivot"]
+        components = [renderer(part["file"])]
+        if group.startswith("wheel_"):
+            spinner = {"kind": "WheelSpinner", "fields": {"speed": 540, "axis": [1, 0, 0]}}
+            if model_name == "truck":
+                spinner["enabled"] = False
+            components.append(spinner)
+        child["components"] = components
+        children.append(child)
+    text = json.dumps({"name": "Model", "children": children}, indent=2)
+    # Short lists of numbers on one line, as the scene files write them.
+    text = re.sub(r"\[\s+([-\d.,\s]+?)\s+\]",
+                  lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
+    return text + "\n"
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
-    out = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "models")
-    materials_out = os.path.join(out, "..", "materials")
-    os.makedirs(out, exist_ok=True)
-    os.makedirs(materials_out, exist_ok=True)
+    root = argv[1] if len(argv) > 1 else os.path.join(here, "..")
+    out = os.path.join(root, "assets", "models")
+    materials_out = os.path.join(root, "assets", "materials")
+    prefabs_out = os.path.join(root, "scenes", "prefabs", "Models")
+    for folder in (out, materials_out, prefabs_out):
+        os.makedirs(folder, exist_ok=True)
     rigs = {}
     for make in MODELS:
         model = make()
@@ -1435,6 +1483,8 @@ def main(argv):
                 parts[group] = {"file": f"models/{model.name}_{group}.obj",
                                 "pivot": [json_number(c) for c in pivot]}
             rigs[model.name] = parts
+            write(os.path.join(prefabs_out, prefab_name(model.name) + ".json"),
+                  prefab_text(model.name, parts))
     for i, (coat, colours) in enumerate(HORSE_COATS, start=1):
         horse_colours = [(n, colours.get(n, PALETTE[n])) for n in horse().materials()]
         write(os.path.join(materials_out, f"horse_coat{i}.mtl"),

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Synthesizes the game's sound clips with sox and writes them as WAV (mono, 22050 Hz,
-# 16-bit PCM) into assets/audio/, or into the folder given:
+# 16-bit PCM) into ROOT/assets/audio/ (ROOT: the repository holding this script, or the folder
+# given):
 #
-#   scripts/make-sounds.sh [OUT_DIR]
+#   scripts/make-sounds.sh [ROOT]
 #
 # Every clip is built from sox's own generators (tones, sweeps, noise) and effects; nothing is
 # recorded or downloaded. sox runs in its repeatable mode (-R: noise from a fixed seed) and
@@ -10,7 +11,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-out="${1:-$here/../assets/audio}"
+out="${1:-$here/..}/assets/audio"
 if ! command -v sox >/dev/null 2>&1; then
   echo "make-sounds: sox is not installed (it is in deps/debian-packages.txt: apt-get install sox)" >&2
   exit 1
