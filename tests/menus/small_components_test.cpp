@@ -65,7 +65,7 @@ struct ClickScene : menu_test::MenuScene {
     source = &object("MenuAudio").addComponent<engine::AudioSource>();
     clicks = &object("Click").addComponent<soundmanager>();
     clicks->_audiosource = source;
-    clicks->_btnsound = {"audio/menu_click.wav"};
+    clicks->_btnsound = {"audio/click.wav"};
     run();
   }
   engine::AudioSource* source = nullptr;
