@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "platform/core/engine.h"
+#include "platform/core/settings.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
 #include "progress/MoodManager.h"
 
 #include "analytics/CustomAnalytics.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 
 RC_REGISTER_COMPONENT(MoodManager, [](auto& k) {
   k.field("_HorseMode", &MoodManager::HorseMode);

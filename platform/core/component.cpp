@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

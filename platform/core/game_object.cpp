@@ -4,9 +4,9 @@
 #include <map>
 
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

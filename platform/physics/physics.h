@@ -36,8 +36,8 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

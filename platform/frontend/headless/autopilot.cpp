@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/input/input.h"
 #include "platform/input/steering.h"

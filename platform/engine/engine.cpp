@@ -1,9 +1,9 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
 
 namespace engine {
 
