@@ -20,11 +20,11 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/assets/mesh_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/data/scene_file.h"
-#include "platform/render/mesh_data.h"
 
 namespace engine {
 

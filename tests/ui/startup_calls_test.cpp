@@ -1,6 +1,6 @@
 // Calls bound to run once at start-up.
 
-#include "platform/core/startup_calls.h"
+#include "platform/engine/startup_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/startup_calls.h"
+#include "platform/engine/startup_calls.h"
 
 #include "platform/engine/engine.h"
 
