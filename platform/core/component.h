@@ -71,7 +71,7 @@ class Component {
 
   /// Starts a routine owned by this component: it runs at once up to its first wait. It
   /// ends when the component is destroyed or its object deactivated, not when disabled.
-  void startRoutine(Routine routine);
+  void startRoutine(Routine&& routine);
   /// Ends every routine this component owns.
   void stopAllRoutines();
   /// Calls the registered operation `operation` of this component after `delaySeconds` of

@@ -6,7 +6,6 @@
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
-#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/core/registry.h"
-#include "platform/engine/engine.h"
+#include "platform/core/scene_host.h"
 
 namespace engine {
 
@@ -65,9 +65,10 @@ GameObject* Scene::findPath(std::string_view path) const {
   return nullptr;
 }
 
-void Scene::begin(Engine& engine) {
+void Scene::begin(SceneHost& host) {
   assert(!engine_ && "scene begun twice");
-  engine_ = &engine;
+  host_ = &host;
+  engine_ = &host.engine();
   // File order, depth first; an object activated by an earlier creation step is skipped.
   for (size_t i = 0; i < roots_.size(); ++i)
     roots_[i]->refreshActive(true);
@@ -151,9 +152,9 @@ void Scene::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     c.onDestroy();
   }
-  if (engine_) {
-    engine_->scheduler().stopAll(c);
-    engine_->scheduler().cancelInvokes(c);
+  if (host_) {
+    host_->stopRoutines(c);
+    host_->cancelInvokes(c);
   }
   if (c.sceneSlot_ < components_.size() && components_[c.sceneSlot_] == &c) {
     components_[c.sceneSlot_] = nullptr;
@@ -228,6 +229,7 @@ void Scene::end() {
   destroyComponents_.clear();
   nullSlots_ = 0;
   engine_ = nullptr;
+  host_ = nullptr;
 }
 
 }  // namespace engine
