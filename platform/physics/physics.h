@@ -204,7 +204,4 @@ class PhysicsWorld : public EngineSystem {
   Impl* impl_;
 };
 
-/// Yaw of a rotation (degrees, about the vertical axis, positive turns right), in (-180, 180].
-float yawOf(Quat rotation);
-
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
-#include "platform/physics/physics.h"
 
 namespace engine {
 
