@@ -20,11 +20,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/assets/mesh_data.h"
+#include "platform/assets/mesh_cache.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
-#include "platform/data/scene_file.h"
 
 namespace engine {
 
@@ -152,23 +151,22 @@ Collider::Outline MeshCollider::shapeOutline() const {
       meshPoints_.clear();
       meshFailed_ = false;
       std::string error;
-      std::filesystem::path root = hasOwner() && scene() && scene()->engine()
-                                       ? scene()->engine()->environment().root
-                                       : std::filesystem::path(".");
-      // A scene names its mesh; it must not reach outside the game's assets.
-      std::optional<MeshData> data;
-      if (!isSafeDataName(mesh.path, true))
-        error = "a mesh is named by a path inside assets/ (no \"..\", no leading '/')";
-      else
-        data = readMesh(root / "assets" / mesh.path, error);
+      Engine* running = hasOwner() && scene() ? scene()->engine() : nullptr;
+      // Outside a running scene there is no shared cache: read the file on its own.
+      std::optional<MeshData> uncached;
+      const MeshData* data = nullptr;
+      if (running) {
+        data = running->system<MeshCache>().find(mesh.path, error);
+      } else if ((uncached = readMeshAsset(".", mesh.path, error))) {
+        data = &*uncached;
+      }
       if (data) {
-        meshPoints_ = std::move(data->positions);
+        meshPoints_ = data->positions;
       } else {
         meshFailed_ = true;
-        if (hasOwner() && scene() && scene()->engine())
-          scene()->engine()->log().error("MeshCollider on " + gameObject().path() + ": mesh \"" +
-                                         mesh.path + "\": " + error +
-                                         "; a box of \"size\" stands in");
+        if (running)
+          running->log().error("MeshCollider on " + gameObject().path() + ": mesh \"" + mesh.path +
+                               "\": " + error + "; a box of \"size\" stands in");
       }
     }
     if (!meshFailed_) {
