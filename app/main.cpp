@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   const app::Options& o = std::get<app::Options>(parsed);
 
   if (o.help) {
-    std::cout << app::usageText();
+    std::cout << app::usageText() << '\n' << engine::scenario::verbHelp();
     return 0;
   }
   if (o.version) {

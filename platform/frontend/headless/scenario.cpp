@@ -110,6 +110,13 @@ std::vector<const VerbSpec*> verbs() {
   return out;
 }
 
+std::string verbHelp() {
+  std::string text = "scenario verbs (one command a line of a --scenario FILE):\n";
+  for (const VerbSpec* v : verbs())
+    text += "  " + v->usage + "\n      " + v->meaning + "\n";
+  return text;
+}
+
 Runner::Runner(Engine& engine, std::ostream& out, double frameSeconds)
     : engine_(engine), out_(out), frameSeconds_(frameSeconds) {
   logSink_ = engine_.log().addSink([this](LogLevel level, std::string_view line) {

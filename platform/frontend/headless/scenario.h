@@ -9,8 +9,8 @@
 //
 // Arguments are separated by blanks; an argument with blanks is written in double quotes
 // ("a b", with \" and \\ inside). Verbs register themselves next to the subsystem they test
-// (RC_SCENARIO_VERB); a verb whose name has two words ("expect text") is looked up by its
-// first two words, before one-word verbs.
+// (RC_SCENARIO_VERB, in frontend/headless/verbs/); a verb whose name has two words ("expect text")
+// is looked up by its first two words, before one-word verbs.
 
 #include <any>
 #include <filesystem>
@@ -65,6 +65,8 @@ struct VerbSpec {
   int maxArgs = 0;
   /// Shown in errors and in --help: "wait SECONDS".
   std::string usage;
+  /// What it does or checks, one sentence, for --help and the README's verb table.
+  std::string meaning;
   /// Checks the arguments before the scenario runs; returns "" when they are fine.
   std::function<std::string(std::span<const std::string> args)> check;
   std::function<VerbResult(Runner& runner, std::span<const std::string> args)> run;
@@ -77,6 +79,8 @@ bool addVerb(VerbSpec verb);
 bool addRunHook(std::function<void(Runner&)> hook);
 /// Every registered verb, sorted by name.
 std::vector<const VerbSpec*> verbs();
+/// The verbs as --help lists them: each usage on a line, its meaning indented below.
+std::string verbHelp();
 
 #define RC_SCENARIO_VERB_CAT2(a, b) a##b
 #define RC_SCENARIO_VERB_CAT(a, b) RC_SCENARIO_VERB_CAT2(a, b)

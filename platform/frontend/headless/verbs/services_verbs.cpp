@@ -74,6 +74,8 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect event NAME",
+    .meaning = "an analytics event NAME was sent after the last matched `expect event` (several in "
+               "a row check the order)",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -95,6 +97,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect no-event NAME",
+    .meaning = "no event NAME since the scenario began",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -113,6 +116,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect event-count NAME COUNT",
+    .meaning = "exactly COUNT events NAME since the scenario began",
     .check = [](std::span<const std::string> a) -> std::string {
       size_t n = 0;
       auto [end, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), n);
@@ -136,6 +140,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect last-event NAME",
+    .meaning = "the most recent event was NAME",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -151,6 +156,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect open ADDRESS",
+    .meaning = "that address was opened",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -169,6 +175,7 @@ RC_SCENARIO_VERB({
     .minArgs = 0,
     .maxArgs = 0,
     .usage = "expect no-open",
+    .meaning = "no address was opened",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string>) {
@@ -184,6 +191,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 2,
     .usage = "configure rate-us ADDRESS | configure more-apps ADDRESS | configure no-ad-mediation",
+    .meaning = "sets up the ad mediation service's store addresses for the run",
     .check = [](std::span<const std::string> a) -> std::string {
       if (a[0] == "no-ad-mediation") return a.size() == 1 ? "" : "no-ad-mediation takes no address";
       if (a[0] == "rate-us" || a[0] == "more-apps")
