@@ -8,9 +8,9 @@
 //   expect active /Canvas/PausePanel
 //
 // Arguments are separated by blanks; an argument with blanks is written in double quotes
-// ("a b", with \" and \\ inside). Verbs register themselves next to the subsystem they test
-// (RC_SCENARIO_VERB, in frontend/headless/verbs/); a verb whose name has two words ("expect text")
-// is looked up by its first two words, before one-word verbs.
+// ("a b", with \" and \\ inside). Verbs register themselves (RC_SCENARIO_VERB) in
+// frontend/headless/verbs/, one file a subsystem, and look the subsystem up; a verb whose name
+// has two words ("expect text") is looked up by its first two words, before one-word verbs.
 
 #include <any>
 #include <filesystem>
