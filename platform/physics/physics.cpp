@@ -232,7 +232,10 @@ ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
   return p;
 }
 
-struct BodyRec {
+}  // namespace
+
+// The world's bookkeeping of one body and one collider; their components point at these.
+struct BodyRecord {
   RigidBody* rb = nullptr;
   uint64_t serial = 0;
   b2Body* body = nullptr;
@@ -255,10 +258,10 @@ struct BodyRec {
   float appliedMass = -1;
 };
 
-struct ColliderRec {
+struct ColliderRecord {
   Collider* collider = nullptr;
   uint64_t serial = 0;
-  BodyRec* host = nullptr;  // the body it moves with; nullptr for a static collider
+  BodyRecord* host = nullptr;  // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
   bool built = false;
   ShapeKind kind = ShapeKind::Other;
@@ -270,6 +273,8 @@ struct ColliderRec {
   Quat seenRotation{};
   bool reportedBadShape = false;
 };
+
+namespace {
 
 b2Transform transformOf(const GameObject& object) {
   Vec3 p = object.position();
@@ -298,8 +303,8 @@ struct ContactEvent {
   Vec3 velocityA{}, velocityB{};
 };
 
-ColliderRec* recOf(b2Fixture* f) {
-  return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer);
+ColliderRecord* recOf(b2Fixture* f) {
+  return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
 }
 
 }  // namespace
@@ -310,9 +315,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   uint64_t nextSerial = 0;
   std::vector<std::pair<int, std::function<void(Collider&, Collider&)>>> touchListeners;
   int nextTouchListener = 1;
-  std::vector<std::unique_ptr<BodyRec>> bodies;         // by serial
-  std::vector<std::unique_ptr<ColliderRec>> colliders;  // by serial
-  std::unordered_map<const GameObject*, BodyRec*> bodyOfObject;
+  std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
+  std::unordered_map<const GameObject*, BodyRecord*> bodyOfObject;
   std::vector<LivePair> live;          // by key
   std::map<PairKey, int> touching;     // solid fixture contacts per pair
   std::vector<ContactEvent> contacts;  // begun in this step
@@ -336,8 +341,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void BeginContact(b2Contact* contact) override {
-    ColliderRec* ra = recOf(contact->GetFixtureA());
-    ColliderRec* rb = recOf(contact->GetFixtureB());
+    ColliderRecord* ra = recOf(contact->GetFixtureA());
+    ColliderRecord* rb = recOf(contact->GetFixtureB());
     if (!ra || !rb) return;
     if (ra->serial > rb->serial) std::swap(ra, rb);
     PairKey key{ra->serial, rb->serial};
@@ -355,7 +360,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                    : contact->GetFixtureA()->GetBody()->GetPosition();
     float y = ra->collider->gameObject().position().y;
     e.point = {p.x, y, p.y};
-    auto velocityAt = [&](ColliderRec* r) {
+    auto velocityAt = [&](ColliderRecord* r) {
       b2Body* body = r->host ? r->host->body : nullptr;
       if (!body) return Vec3{};
       b2Vec2 v = body->GetLinearVelocityFromWorldPoint(p);
@@ -367,8 +372,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void EndContact(b2Contact* contact) override {
-    ColliderRec* ra = recOf(contact->GetFixtureA());
-    ColliderRec* rb = recOf(contact->GetFixtureB());
+    ColliderRecord* ra = recOf(contact->GetFixtureA());
+    ColliderRecord* rb = recOf(contact->GetFixtureB());
     if (!ra || !rb) return;
     if (ra->serial > rb->serial) std::swap(ra, rb);
     auto it = touching.find({ra->serial, rb->serial});
@@ -384,7 +389,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         [](const std::unique_ptr<Rec>& r, uint64_t s) { return r->serial < s; });
   }
 
-  void destroyFixtures(ColliderRec& rec) {
+  void destroyFixtures(ColliderRecord& rec) {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
@@ -393,7 +398,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec.built = false;
   }
 
-  BodyRec* hostFor(const GameObject& object) const {
+  BodyRecord* hostFor(const GameObject& object) const {
     for (const GameObject* o = &object; o; o = o->parent()) {
       auto it = bodyOfObject.find(o);
       if (it != bodyOfObject.end()) return it->second;
@@ -401,7 +406,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     return nullptr;
   }
 
-  void buildFixtures(ColliderRec& rec, BodyRec* host, const b2Transform& local) {
+  void buildFixtures(ColliderRecord& rec, BodyRecord* host, const b2Transform& local) {
     Collider& c = *rec.collider;
     // Static shapes all sit on one ground body, placed in world coordinates: Box2D walks its
     // bodies every step, and a level has far more volumes than moving things.
@@ -463,7 +468,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (host) host->massDirty = true;
   }
 
-  void applyMass(BodyRec& rec) {
+  void applyMass(BodyRecord& rec) {
     RigidBody& rb = *rec.rb;
     rec.massDirty = false;
     rec.appliedMass = rb.mass;
@@ -499,7 +504,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void syncBodies() {
     for (auto& recPtr : bodies) {
-      BodyRec& rec = *recPtr;
+      BodyRecord& rec = *recPtr;
       RigidBody& rb = *rec.rb;
       b2BodyType want = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
       if (rec.body->GetType() != want) {
@@ -523,11 +528,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void syncColliders() {
     for (auto& recPtr : colliders) {
-      ColliderRec& rec = *recPtr;
+      ColliderRecord& rec = *recPtr;
       Collider& c = *rec.collider;
       if (!usable(&c)) continue;
       GameObject& o = c.gameObject();
-      BodyRec* host = hostFor(o);
+      BodyRecord* host = hostFor(o);
       Vec3 pos = o.position();
       Quat rot = o.rotation();
       bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
@@ -547,7 +552,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void applyMoves(float dt) {
     for (auto& recPtr : bodies) {
-      BodyRec& rec = *recPtr;
+      BodyRecord& rec = *recPtr;
       b2Body* body = rec.body;
       bool kinematic = body->GetType() == b2_kinematicBody;
       rec.restore = false;
@@ -584,7 +589,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void writeBack() {
     for (auto& recPtr : bodies) {
-      BodyRec& rec = *recPtr;
+      BodyRecord& rec = *recPtr;
       b2Body* body = rec.body;
       GameObject& o = *rec.object;
       Vec3 pos = o.position();
@@ -618,7 +623,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   };
 
-  static bool samePart(const ColliderRec& a, const ColliderRec& b) {
+  static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
     if (&a.collider->gameObject() == &b.collider->gameObject()) return true;
     return a.host && a.host == b.host;
   }
@@ -627,13 +632,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     std::vector<LivePair> found;
     Candidates query;
     for (auto& recPtr : colliders) {
-      ColliderRec& self = *recPtr;
+      ColliderRecord& self = *recPtr;
       if (!self.host || self.fixtures.empty() || !usable(self.collider)) continue;
       for (b2Fixture* f : self.fixtures) {
         query.found.clear();
         world.QueryAABB(&query, f->GetAABB(0));
         for (b2Fixture* g : query.found) {
-          ColliderRec* other = recOf(g);
+          ColliderRecord* other = recOf(g);
           if (!other || other == &self) continue;
           if (!self.shape.trigger && !other->shape.trigger)
             continue;  // solids are Box2D's business
@@ -644,8 +649,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
                              g->GetBody()->GetTransform()))
             continue;
-          ColliderRec* a = &self;
-          ColliderRec* b = other;
+          ColliderRecord* a = &self;
+          ColliderRecord* b = other;
           if (a->serial > b->serial) std::swap(a, b);
           found.push_back({{a->serial, b->serial}, a->collider, b->collider});
         }
@@ -813,7 +818,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(new Impl(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 int PhysicsWorld::addTouchListener(std::function<void(Collider&, Collider&)> listener) {
   int id = impl_->nextTouchListener++;
@@ -828,7 +833,6 @@ void PhysicsWorld::removeTouchListener(int id) {
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (none should) must not reach back into it.
   for (auto& rec : impl_->bodies) {
-    rec->rb->body_ = nullptr;
     rec->rb->record_ = nullptr;
     rec->rb->world_ = nullptr;
   }
@@ -836,7 +840,6 @@ PhysicsWorld::~PhysicsWorld() {
     rec->collider->record_ = nullptr;
     rec->collider->world_ = nullptr;
   }
-  delete impl_;
 }
 
 void PhysicsWorld::fixedStep(float dt) {
@@ -915,7 +918,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
                          ": the object already has a rigid body; this one is ignored");
     return;
   }
-  auto rec = std::make_unique<BodyRec>();
+  auto rec = std::make_unique<BodyRecord>();
   rec->rb = &rb;
   rec->serial = rb.serial_;
   rec->object = &object;
@@ -931,7 +934,6 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   rec->placed = true;
   rec->lastPosition = pos;
   rec->lastRotation = rot;
-  rb.body_ = rec->body;
   rb.record_ = rec.get();
   rb.world_ = this;
   w.bodyOfObject[&object] = rec.get();
@@ -944,13 +946,12 @@ void PhysicsWorld::addBody(RigidBody& rb) {
 void PhysicsWorld::removeBody(RigidBody& rb) {
   Impl& w = *impl_;
   assert(!w.stepping && "bodies can't be removed from inside the physics step");
-  auto* rec = static_cast<BodyRec*>(rb.record_);
+  BodyRecord* rec = rb.record_;
   if (!rec) return;
   for (auto& c : w.colliders)
     if (c->host == rec) w.destroyFixtures(*c);
   w.world.DestroyBody(rec->body);
   w.bodyOfObject.erase(rec->object);
-  rb.body_ = nullptr;
   rb.record_ = nullptr;
   auto it = Impl::findRec(w.bodies, rec->serial);
   if (it != w.bodies.end() && it->get() == rec) w.bodies.erase(it);
@@ -961,7 +962,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   assert(!w.stepping && "colliders can't be added from inside the physics step");
   if (c.record_) return;
   if (c.serial_ == 0) c.serial_ = ++w.nextSerial;
-  auto rec = std::make_unique<ColliderRec>();
+  auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
   rec->serial = c.serial_;
   rec->kind = kindOf(c);
@@ -973,7 +974,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
   Impl& w = *impl_;
   assert(!w.stepping && "colliders can't be removed from inside the physics step");
-  auto* rec = static_cast<ColliderRec*>(c.record_);
+  ColliderRecord* rec = c.record_;
   if (!rec) return;
   w.destroyFixtures(*rec);
   c.record_ = nullptr;
@@ -982,7 +983,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
-  auto* rec = static_cast<BodyRec*>(rb.record_);
+  BodyRecord* rec = rb.record_;
   if (!rec) return;
   b2BodyType want = kinematic ? b2_kinematicBody : b2_dynamicBody;
   if (rec->body->GetType() == want) return;
@@ -996,14 +997,14 @@ void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
 }
 
 void PhysicsWorld::movePosition(RigidBody& rb, Vec3 world) {
-  if (auto* rec = static_cast<BodyRec*>(rb.record_)) {
+  if (BodyRecord* rec = rb.record_) {
     rec->moving = true;
     rec->moveTarget = world;
   }
 }
 
 void PhysicsWorld::moveRotation(RigidBody& rb, Quat world) {
-  if (auto* rec = static_cast<BodyRec*>(rb.record_)) {
+  if (BodyRecord* rec = rb.record_) {
     rec->turning = true;
     rec->turnTargetYaw = yawOf(world);
   }
@@ -1033,33 +1034,42 @@ void RigidBody::moveRotation(Quat world) {
   }
 }
 
+namespace {
+// The simulation's body of a registered rigid body, else nullptr.
+b2Body* simulated(const BodyRecord* record) {
+  return record ? record->body : nullptr;
+}
+}  // namespace
+
 Vec3 RigidBody::velocity() const {
-  if (!body_) return {};
-  b2Vec2 v = static_cast<b2Body*>(body_)->GetLinearVelocity();
+  b2Body* b = simulated(record_);
+  if (!b) return {};
+  b2Vec2 v = b->GetLinearVelocity();
   return {v.x, 0, v.y};
 }
 
 void RigidBody::setVelocity(Vec3 v) {
-  auto* b = static_cast<b2Body*>(body_);
+  b2Body* b = simulated(record_);
   if (b && b->GetType() == b2_dynamicBody) b->SetLinearVelocity(toB2(v));
 }
 
 float RigidBody::angularVelocity() const {
-  if (!body_) return 0;
-  return yawOfAngle(static_cast<b2Body*>(body_)->GetAngularVelocity());
+  b2Body* b = simulated(record_);
+  if (!b) return 0;
+  return yawOfAngle(b->GetAngularVelocity());
 }
 
 void RigidBody::setAngularVelocity(float degreesPerSecond) {
-  auto* b = static_cast<b2Body*>(body_);
+  b2Body* b = simulated(record_);
   if (b && b->GetType() == b2_dynamicBody) b->SetAngularVelocity(angleOfYaw(degreesPerSecond));
 }
 
 void RigidBody::addForce(Vec3 force) {
-  if (auto* b = static_cast<b2Body*>(body_)) b->ApplyForceToCenter(toB2(force), true);
+  if (b2Body* b = simulated(record_)) b->ApplyForceToCenter(toB2(force), true);
 }
 
 void RigidBody::addTorque(float torque) {
-  if (auto* b = static_cast<b2Body*>(body_)) b->ApplyTorque(-torque, true);
+  if (b2Body* b = simulated(record_)) b->ApplyTorque(-torque, true);
 }
 
 void RigidBody::onCreate() {

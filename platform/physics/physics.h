@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@
 #include "platform/engine/engine.h"
 
 namespace engine {
+
+struct BodyRecord;
+struct ColliderRecord;
 
 class Collider;
 class PhysicsWorld;
@@ -79,13 +83,9 @@ class RigidBody : public Component {
   void onDisable() override;
   void onDestroy() override;
 
-  // Engine side.
-  void* body() const { return body_; }
-
  private:
   friend class PhysicsWorld;
-  void* body_ = nullptr;    // the simulation's body while registered
-  void* record_ = nullptr;  // the world's bookkeeping while registered
+  BodyRecord* record_ = nullptr;  // the world's bookkeeping while registered
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_ = 0;  // creation order, for deterministic stepping
 };
@@ -117,7 +117,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  void* record_ = nullptr;
+  ColliderRecord* record_ = nullptr;  // the world's bookkeeping while registered
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_ = 0;
 };
@@ -201,7 +201,7 @@ class PhysicsWorld : public EngineSystem {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine
