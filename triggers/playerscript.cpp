@@ -159,7 +159,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
 void playerscript::handOverToAnimal() {
   setTruckKinematic(false);
   hide(*this, backk, "backk");
-  _parkingimg->gameObject().setActive(false);
+  if (engine::Image* bar = wired(_parkingimg, "_parkingimg")) bar->gameObject().setActive(false);
   hide(*this, parkingimgg, "parkingimgg");
   show(*this, _back, "_back");
   hide(*this, _vxcCam, "_vxcCam");
@@ -169,7 +169,7 @@ void playerscript::handOverToAnimal() {
 
 void playerscript::completeParking(engine::GameObject& volume) {
   handOverToAnimal();
-  _parkingimg->setFillAmount(0);
+  if (engine::Image* bar = wired(_parkingimg, "_parkingimg")) bar->setFillAmount(0);
 
   const bool lionMode = key("MLion") == 1;
   const int32_t lionLevel = key("LLevel");
