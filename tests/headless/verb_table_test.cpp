@@ -24,7 +24,7 @@ std::string escapePipes(const std::string& text) {
 
 /// The README row a verb needs: "| `USAGE` | MEANING |".
 std::string readmeRow(const engine::scenario::VerbSpec& verb) {
-  return "| `" + escapePipes(verb.usage) + "` | " + escapePipes(verb.meaning) + " |";
+  return "| `" + escapePipes(verb.usage) + "` | " + escapePipes(verb.help) + " |";
 }
 
 /// The rows of the README's table under "| verb | meaning |".
@@ -46,11 +46,11 @@ std::set<std::string> readmeVerbRows() {
   return rows;
 }
 
-TEST(VerbTable, EveryVerbHasAUsageAndAMeaning) {
+TEST(VerbTable, EveryVerbHasAUsageAndAHelpLine) {
   ASSERT_FALSE(engine::scenario::verbs().empty());
   for (const auto* verb : engine::scenario::verbs()) {
     EXPECT_EQ(verb->usage.rfind(verb->name, 0), 0u) << verb->name << ": " << verb->usage;
-    EXPECT_FALSE(verb->meaning.empty()) << verb->name << " says nothing of what it does";
+    EXPECT_FALSE(verb->help.empty()) << verb->name << " says nothing of what it does";
   }
 }
 
@@ -69,12 +69,11 @@ TEST(VerbTable, ReadmeTableListsExactlyTheRegisteredVerbs) {
   EXPECT_EQ(stale.str(), "") << "rows of README.md's verb table that no registered verb gives";
 }
 
-TEST(VerbTable, HelpListsEveryVerbWithItsMeaning) {
+TEST(VerbTable, HelpListsEveryVerbWithItsLine) {
   testsupport::ProcessResult help = testsupport::runGame({"--help"});
   ASSERT_EQ(help.exitCode, 0) << help.err;
   for (const auto* verb : engine::scenario::verbs())
-    EXPECT_NE(help.out.find("  " + verb->usage + "\n      " + verb->meaning + "\n"),
-              std::string::npos)
+    EXPECT_NE(help.out.find("  " + verb->usage + "\n      " + verb->help + "\n"), std::string::npos)
         << verb->name << " is missing from --help:\n"
         << help.out;
 }

@@ -66,7 +66,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "set KEY VALUE",
-    .meaning = "stores an integer setting",
+    .help = "stores an integer setting",
     .check = [](std::span<const std::string> a) -> std::string {
       return parseInt(a[1]) ? "" : "VALUE must be a 32-bit integer";
     },
@@ -82,7 +82,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "load SCENE",
-    .meaning = "loads a scene by name (it replaces the running scene at the end of the next frame)",
+    .help = "loads a scene by name (it replaces the running scene at the end of the next frame)",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -105,7 +105,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "wait SECONDS",
-    .meaning = "runs frames for that much unscaled time",
+    .help = "runs frames for that much unscaled time",
     .check = [](std::span<const std::string> a) -> std::string {
       auto s = parseNumber(a[0]);
       return s && *s >= 0 ? "" : "SECONDS must be a number, 0 or more";
@@ -122,7 +122,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "frames N",
-    .meaning = "runs N frames",
+    .help = "runs N frames",
     .check = [](std::span<const std::string> a) -> std::string {
       auto n = parseInt(a[0]);
       return n && *n >= 0 ? "" : "N must be a whole number, 0 or more";
@@ -139,7 +139,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 3,
     .usage = "call PATH[#KIND] OPERATION [ARGUMENT]",
-    .meaning = "calls a registered operation of the component at PATH",
+    .help = "calls a registered operation of the component at PATH",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -160,7 +160,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect active PATH",
-    .meaning = "the object is active in the hierarchy",
+    .help = "the object is active in the hierarchy",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -177,7 +177,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect inactive PATH",
-    .meaning = "the object is not active in the hierarchy",
+    .help = "the object is not active in the hierarchy",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -193,7 +193,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect setting KEY VALUE",
-    .meaning = "the stored setting holds VALUE",
+    .help = "the stored setting holds VALUE",
     .check = [](std::span<const std::string> a) -> std::string {
       return parseInt(a[1]) ? "" : "VALUE must be a 32-bit integer";
     },
@@ -212,7 +212,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect scene NAME",
-    .meaning = "the running scene",
+    .help = "the running scene",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -227,7 +227,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect log \"LINE\"",
-    .meaning = "that debug or error line was written since the scenario began",
+    .help = "that debug or error line was written since the scenario began",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -243,7 +243,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect timescale VALUE",
-    .meaning = "the global time scale",
+    .help = "the global time scale",
     .check = [](std::span<const std::string> a) -> std::string {
       return parseNumber(a[0]) ? "" : "VALUE must be a number";
     },
@@ -265,7 +265,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "print PATH",
-    .meaning = "prints an object and its components' fields",
+    .help = "prints an object and its components' fields",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
