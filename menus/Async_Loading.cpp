@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 
 RC_REGISTER_COMPONENT(Async_Loading, [](auto& k) {

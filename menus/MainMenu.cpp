@@ -5,7 +5,7 @@
 #include "analytics/CustomAnalytics.h"
 #include "analytics/TolvaneAds.h"
 #include "menus/configured_page.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/services/services.h"

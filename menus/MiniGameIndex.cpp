@@ -1,6 +1,6 @@
 #include "menus/MiniGameIndex.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 
 RC_REGISTER_COMPONENT(MiniGameIndex,

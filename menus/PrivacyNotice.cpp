@@ -2,7 +2,7 @@
 
 #include "menus/configured_page.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/services/services.h"

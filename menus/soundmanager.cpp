@@ -1,6 +1,6 @@
 #include "menus/soundmanager.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 
 namespace store_button {

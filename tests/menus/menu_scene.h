@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
 
 namespace menu_test {
 
