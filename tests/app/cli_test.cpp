@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "tests/support/run_binary.h"
 
 namespace {
@@ -129,6 +131,27 @@ TEST(GameBinary, ARestartKeepsTheStoreAndTheAnalyticsFileOfTheDataFolder) {
   std::ifstream in(data.path() / "analytics.jsonl");
   std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(lineCount(lines), 1) << lines;
+}
+
+TEST(GameBinary, ProgressThatCannotBeSavedAtExitIsNamedAndTheExitCodeSaysSo) {
+  TempDir data;
+  // A first game makes the store; then another copy holds its write lock for good.
+  auto first = runGame(
+      {"--root", RC_SOURCE_DIR, "--headless", "--frames", "1", "--data-dir", data.path().string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data.path() / "settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  auto file = data.write("s.scenario", "set HLevel 3\nset MHorse 1\nframes 2\n");
+  auto r = runGame(
+      {"--root", RC_SOURCE_DIR, "--scenario", file.string(), "--data-dir", data.path().string()});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(lineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("HLevel = 3, MHorse = 1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
 }
 
 }  // namespace
