@@ -1,11 +1,10 @@
 // The binary as a user meets it: help, version, mistakes, plain headless runs and scenarios.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
-
-#include <sqlite3.h>
 
 #include "tests/support/run_binary.h"
 
