@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
+
+#include "platform/frontend/headless/frame_limits.h"
 
 namespace app {
 namespace {
@@ -22,7 +25,7 @@ std::string usageText() {
          "  --headless            run without a window (fixed frame clock)\n"
          "  --frames N            headless: run N frames, then exit\n"
          "  --scene NAME          start with this scene (default: the first of the build)\n"
-         "  --frame-time S        headless: seconds of one frame (default 1/60)\n"
+         "  --frame-time S        headless: seconds of one frame, 0.0001 to 1 (default 1/60)\n"
          "  --scenario FILE       headless: run a scenario file; exit 0 passed, 1 failed,\n"
          "                        2 malformed\n"
          "  --data-dir DIR        where settings and analytics are kept (default\n"
@@ -46,6 +49,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
       if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
         return arg + " needs a value (see --help)";
       out = args[++i];
+      if (out.empty()) return arg + " needs a value, not an empty text (see --help)";
       return "";
     };
     std::string text;
@@ -58,15 +62,18 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
       o.headless = true;
     } else if (arg == "--frames") {
       if (!(problem = value(text)).empty()) return problem;
-      auto n = parseNumber<int>(text);
+      auto n = parseNumber<int32_t>(text);
       if (!n || *n < 0)
-        return "--frames takes a whole number of frames, 0 or more; got \"" + text + "\"";
+        return "--frames takes a whole number of frames from 0 to " +
+               std::to_string(engine::scenario::kMaxFrames) + "; got \"" + text + "\"";
       o.frames = *n;
     } else if (arg == "--frame-time") {
       if (!(problem = value(text)).empty()) return problem;
+      // Shorter frames would make the frame count of a long wait overflow.
       auto s = parseNumber<double>(text);
-      if (!s || !std::isfinite(*s) || *s <= 0 || *s > 1)
-        return "--frame-time takes seconds above 0 and at most 1; got \"" + text + "\"";
+      if (!s || !(*s >= engine::scenario::kMinFrameSeconds) ||
+          !(*s <= engine::scenario::kMaxFrameSeconds))
+        return "--frame-time takes seconds from 0.0001 to 1; got \"" + text + "\"";
       o.frameSeconds = *s;
     } else if (arg == "--scene") {
       if (!(problem = value(text)).empty()) return problem;
@@ -102,6 +109,16 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
   // A scenario or a frame count only makes sense without a window.
   if (o.scenario || o.frames) o.headless = true;
   return o;
+}
+
+std::string checkFolders(const Options& options) {
+  std::error_code ec;
+  for (const std::filesystem::path& dir : options.sceneDirs)
+    if (!std::filesystem::is_directory(dir, ec))
+      return "--scene-dir " + dir.string() + ": no such folder";
+  if (options.scenario && std::filesystem::is_directory(*options.scenario, ec))
+    return "--scenario " + options.scenario->string() + ": a folder, not a scenario file";
+  return "";
 }
 
 }  // namespace app

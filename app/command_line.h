@@ -34,6 +34,10 @@ struct Options {
 /// The parsed options, or the message that explains the mistake.
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args);
 
+/// What is wrong with the folders and files the options name ("" when nothing is): a missing
+/// --scene-dir folder, a folder given as the scenario.
+std::string checkFolders(const Options& options);
+
 /// The text of --help.
 std::string usageText();
 

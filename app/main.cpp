@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kProgram = "ranch-courier";
 
 int failure(const std::string& message, int code = 1) {
-  std::cerr << kProgram << ": " << message << '\n';
+  std::cerr << kProgram << ": " << engine::printableLine(message) << '\n';
   return code;
 }
 
@@ -64,13 +65,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (std::string mistake = app::checkFolders(o); !mistake.empty()) return failure(mistake, 2);
+
   fs::path root = findRoot(o);
   if (!hasBuildList(root))
     return failure((root / "scenes" / "build.json").string() +
                    ": missing; pass --root with the game's folder");
 
   if (o.checkScenes) {
-    int invalid = engine::checkScenes(root, o.checkFiles, std::cout);
+    // The report quotes the files' own text: it is shown line by line, made printable.
+    std::ostringstream report;
+    int invalid = engine::checkScenes(root, o.checkFiles, report);
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);)
+      std::cout << engine::printableLine(line) << '\n';
     return invalid == 0 ? 0 : 1;
   }
 

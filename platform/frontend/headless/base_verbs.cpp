@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/frontend/headless/frame_limits.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/storage/settings.h"
 
@@ -108,7 +109,9 @@ RC_SCENARIO_VERB({
     .help = "runs frames for that much unscaled time",
     .check = [](std::span<const std::string> a) -> std::string {
       auto s = parseNumber(a[0]);
-      return s && *s >= 0 ? "" : "SECONDS must be a number, 0 or more";
+      if (s && *s >= 0 && *s <= kMaxWaitSeconds) return "";
+      return "SECONDS must be a number from 0 to " + std::to_string(int64_t(kMaxWaitSeconds)) +
+             " (the longest wait)";
     },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -125,7 +128,7 @@ RC_SCENARIO_VERB({
     .help = "runs N frames",
     .check = [](std::span<const std::string> a) -> std::string {
       auto n = parseInt(a[0]);
-      return n && *n >= 0 ? "" : "N must be a whole number, 0 or more";
+      return n && *n >= 0 ? "" : "N must be a whole number from 0 to " + std::to_string(kMaxFrames);
     },
     .run =
         [](Runner& r, std::span<const std::string> a) {
