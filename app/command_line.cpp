@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/frontend/headless/frame_limits.h"
+#include "progress/animal_modes.h"
 
 namespace app {
 namespace {
@@ -34,6 +35,9 @@ std::string usageText() {
          "  --scene-dir DIR       also look for scenes by name in DIR (may repeat)\n"
          "  --root DIR            the game's folder, holding scenes/, assets/, config/\n"
          "  --log FILE            also append the debug log to FILE\n"
+         "  --map SCENE --mode M --level N FILE.svg\n"
+         "                        draw a top-down map of the level (M: horse, lion, sheep,\n"
+         "                        cow, deer or dog) into FILE.svg, as level selection starts it\n"
          "  --check-scenes [FILE...]\n"
          "                        validate every scene of the build (or the files named);\n"
          "                        exit 0 when all are valid, 1 otherwise\n"
@@ -93,15 +97,44 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     } else if (arg == "--log") {
       if (!(problem = value(text)).empty()) return problem;
       o.logFile = text;
+    } else if (arg == "--map") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.mapScene = text;
+    } else if (arg == "--mode") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.mapMode = text;
+    } else if (arg == "--level") {
+      if (!(problem = value(text)).empty()) return problem;
+      auto n = parseNumber<int32_t>(text);
+      if (!n || *n < 1) return "--level takes a level number, 1 or more; got \"" + text + "\"";
+      o.mapLevel = *n;
     } else if (arg == "--check-scenes") {
       o.checkScenes = true;
       while (i + 1 < args.size() && !args[i + 1].starts_with("--"))
         o.checkFiles.emplace_back(args[++i]);
     } else if (arg.starts_with("-")) {
       return "unknown option " + arg + " (see --help)";
+    } else if (o.mapScene && !o.mapFile) {
+      o.mapFile = arg;  // the map's file follows its options
     } else {
       return "unexpected argument \"" + arg + "\" (see --help)";
     }
+  }
+  if (o.mapScene) {
+    if (!o.mapMode || !o.mapLevel || !o.mapFile)
+      return "--map SCENE needs --mode M, --level N and the FILE.svg to write (see --help)";
+    bool known = false;
+    std::string names;
+    for (const AnimalMode& mode : kAnimalModes) {
+      known = known || mode.name == *o.mapMode;
+      names += (names.empty() ? "" : ", ") + std::string(mode.name);
+    }
+    if (!known) return "--mode takes one of " + names + "; got \"" + *o.mapMode + "\"";
+    if (o.scenario || o.frames || o.checkScenes)
+      return "--map runs on its own, without --scenario, --frames or --check-scenes";
+    o.headless = true;
+  } else if (o.mapMode || o.mapLevel) {
+    return "--mode and --level go with --map (see --help)";
   }
   if (o.checkScenes && (o.scenario || o.frames))
     return "--check-scenes runs on its own, without --scenario or --frames";

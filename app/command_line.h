@@ -2,6 +2,7 @@
 // The game's command line. A mistake is one message, which main() writes as one line on
 // stderr before exiting with code 2.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct Options {
   std::vector<std::filesystem::path> sceneDirs;
   std::optional<std::filesystem::path> root;
   std::optional<std::filesystem::path> logFile;
+  /// --map SCENE --mode M --level N FILE: draw the level's map into FILE (an SVG).
+  std::optional<std::string> mapScene;
+  std::optional<std::string> mapMode;
+  std::optional<int32_t> mapLevel;
+  std::optional<std::filesystem::path> mapFile;
   bool checkScenes = false;
   /// Scene files to check; every scene of the build when empty.
   std::vector<std::filesystem::path> checkFiles;

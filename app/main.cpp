@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/game_launcher.h"
+#include "app/level_map.h"
 #include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/frontend/headless/scenario.h"
@@ -80,6 +81,24 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(lines, line);)
       std::cout << engine::printableLine(line) << '\n';
     return invalid == 0 ? 0 : 1;
+  }
+
+  if (o.mapScene) {
+    // A map never touches the player's progress: its keys live in memory.
+    app::GameLauncher mapLauncher({.root = root,
+                                   .dataDir = std::nullopt,
+                                   .sceneDirs = o.sceneDirs,
+                                   .startScene = o.mapScene,
+                                   .logFile = o.logFile,
+                                   .logToStderr = true,
+                                   .headless = true});
+    std::string problem;
+    engine::Engine* game = mapLauncher.launch(problem);
+    if (!game) return failure(problem);
+    problem = app::drawLevelMap(
+        *game,
+        {.scene = *o.mapScene, .mode = *o.mapMode, .level = *o.mapLevel, .file = *o.mapFile});
+    return problem.empty() ? 0 : failure(problem);
   }
 
   if (!o.headless) return failure("this build has no window front end yet; run it with --headless");

@@ -38,6 +38,15 @@ TEST(CommandLine, DefaultsAndImpliedHeadless) {
   EXPECT_EQ(scenario.scenario, "t.scenario");
 }
 
+TEST(CommandLine, MapTakesItsSceneModeLevelAndFile) {
+  app::Options o = parseOk({"--map", "Gameplay", "--mode", "lion", "--level", "3", "lion_3.svg"});
+  EXPECT_EQ(o.mapScene, "Gameplay");
+  EXPECT_EQ(o.mapMode, "lion");
+  EXPECT_EQ(o.mapLevel, 3);
+  EXPECT_EQ(o.mapFile, "lion_3.svg");
+  EXPECT_TRUE(o.headless);
+}
+
 TEST(CommandLine, CheckScenesTakesTheFilesAfterIt) {
   app::Options all = parseOk({"--check-scenes"});
   EXPECT_TRUE(all.checkScenes);
@@ -72,6 +81,15 @@ TEST(CommandLine, MistakesAreOneClearMessage) {
       {{"--scenario", ""}, "--scenario needs a value, not an empty text (see --help)"},
       {{"--data-dir", ""}, "--data-dir needs a value, not an empty text (see --help)"},
       {{"--speed", "2"}, "unknown option --speed (see --help)"},
+      {{"--map", "Gameplay", "--mode", "horse", "--level", "1"},
+       "--map SCENE needs --mode M, --level N and the FILE.svg to write (see --help)"},
+      {{"--map", "Gameplay", "--mode", "pony", "--level", "1", "m.svg"},
+       "--mode takes one of horse, lion, sheep, cow, deer, dog; got \"pony\""},
+      {{"--map", "Gameplay", "--mode", "lion", "--level", "0", "m.svg"},
+       "--level takes a level number, 1 or more; got \"0\""},
+      {{"--mode", "lion"}, "--mode and --level go with --map (see --help)"},
+      {{"--map", "Gameplay", "--mode", "lion", "--level", "1", "a.svg", "b.svg"},
+       "unexpected argument \"b.svg\" (see --help)"},
       {{"Gameplay"}, "unexpected argument \"Gameplay\" (see --help)"},
       {{"--scenario", "a", "--frames", "2"}, "--scenario and --frames can't be used together"},
       {{"--check-scenes", "--frames", "2"},
