@@ -142,9 +142,8 @@ void Runner::attach() {
     logLines_.emplace_back(line);
     out_ << (level == LogLevel::Error ? "error " : "log ") << line << '\n';
   });
-  sceneListener_ =
-      engine_->onSceneLoaded([this](Scene& scene) { out_ << "scene " << printableLine(scene.name()) << '\n';
-  });
+  sceneListener_ = engine_->onSceneLoaded(
+      [this](Scene& scene) { out_ << "scene " << printableLine(scene.name()) << '\n'; });
 }
 
 void Runner::detach() {
