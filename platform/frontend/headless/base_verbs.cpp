@@ -44,7 +44,8 @@ std::string describeActive(GameObject& object) {
 void printObject(std::ostream& out, GameObject& object) {
   Vec3 p = object.position();
   Vec3 e = object.eulerAngles();
-  out << "object " << object.path() << " tag=" << object.tag()
+  // Names, tags and texts come from scene files: shown printable.
+  out << "object " << printableLine(object.path()) << " tag=" << printableLine(object.tag())
       << " active=" << (object.activeSelf() ? "true" : "false")
       << " activeInHierarchy=" << (object.activeInHierarchy() ? "true" : "false") << " position=("
       << p.x << ", " << p.y << ", " << p.z << ") rotation=(" << e.x << ", " << e.y << ", " << e.z
@@ -56,10 +57,10 @@ void printObject(std::ostream& out, GameObject& object) {
         << '\n';
     if (!kind) continue;
     for (const FieldInfo& field : kind->fields)
-      out << "    " << field.key << " = " << field.read(*c).toText() << '\n';
+      out << "    " << field.key << " = " << printableLine(field.read(*c).toText()) << '\n';
   }
   for (auto& child : object.children())
-    out << "  child " << child->name() << '\n';
+    out << "  child " << printableLine(child->name()) << '\n';
 }
 
 RC_SCENARIO_VERB({
