@@ -9,14 +9,14 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/assets/mesh_cache.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/autopilot.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh_data.h"
-#include "platform/storage/settings.h"
 #include "platform/vehicle/waypoint_mover.h"
 #include "progress/animal_modes.h"
 #include "triggers/ArrowTarget.h"
@@ -147,7 +147,7 @@ std::string colorText(Vec3 rgb) {
 
 class Collector {
  public:
-  Collector(const std::filesystem::path& assets, Drawing& out) : assets_(assets), out_(out) {}
+  Collector(engine::MeshCache& meshes, Drawing& out) : meshes_(meshes), out_(out) {}
 
   void visit(const GameObject& object) {
     if (!object.activeInHierarchy()) return;
@@ -189,7 +189,7 @@ class Collector {
     auto it = hulls_.find(path);
     if (it == hulls_.end()) {
       std::string error;
-      std::optional<engine::MeshData> data = engine::readMesh(assets_ / path, error);
+      const engine::MeshData* data = meshes_.find(path, error);
       std::vector<Point> points;
       if (data)
         for (Vec3 v : data->positions)
@@ -319,7 +319,7 @@ class Collector {
     out_.labels.push_back({ground(truck.position()), truck.name()});
   }
 
-  std::filesystem::path assets_;
+  engine::MeshCache& meshes_;
   Drawing& out_;
   std::map<std::string, std::vector<Point>> hulls_;
 };
@@ -404,11 +404,10 @@ class SvgWriter {
 
 }  // namespace
 
-std::string levelMapSvg(const engine::Scene& scene, const std::filesystem::path& assets,
-                        const std::string& title) {
+std::string levelMapSvg(engine::Engine& game, const std::string& title) {
   Drawing drawing;
-  Collector collector(assets, drawing);
-  for (const auto& root : scene.roots())
+  Collector collector(game.system<engine::MeshCache>(), drawing);
+  for (const auto& root : game.scene().roots())
     collector.visit(*root);
 
   // The drawn things' bounds, with room around them.
@@ -509,7 +508,7 @@ std::string drawLevelMap(engine::Engine& game, const MapRequest& request) {
 
   const std::string title =
       request.scene + ": " + request.mode + " level " + std::to_string(request.level);
-  const std::string svg = levelMapSvg(game.scene(), game.environment().root / "assets", title);
+  const std::string svg = levelMapSvg(game, title);
   std::ofstream file(request.file, std::ios::binary | std::ios::trunc);
   if (file) file << svg;
   file.close();

@@ -16,7 +16,6 @@
 
 namespace engine {
 class Engine;
-class Scene;
 }  // namespace engine
 
 namespace app {
@@ -33,9 +32,7 @@ struct MapRequest {
 /// Returns "" on success, else one line that says what failed (the scene, the file).
 std::string drawLevelMap(engine::Engine& game, const MapRequest& request);
 
-/// The SVG text of the active objects of `scene`; `title` heads it. Mesh files are read from
-/// `assets` (the game's assets/ folder).
-std::string levelMapSvg(const engine::Scene& scene, const std::filesystem::path& assets,
-                        const std::string& title);
+/// The SVG text of the active objects of the running scene of `game`; `title` heads it.
+std::string levelMapSvg(engine::Engine& game, const std::string& title);
 
 }  // namespace app

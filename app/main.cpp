@@ -11,8 +11,8 @@
 #include "app/command_line.h"
 #include "app/game_launcher.h"
 #include "app/level_map.h"
-#include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/storage/sqlite_settings.h"
 

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/frame_limits.h"
 
 namespace engine::scenario {

@@ -6,11 +6,11 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/frame_limits.h"
 #include "platform/frontend/headless/scenario.h"
-#include "platform/storage/settings.h"
 
 namespace engine::scenario {
 namespace {
@@ -107,7 +107,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "wait SECONDS",
-    .help = "runs frames for that much unscaled time",
+    .help = "runs frames for that much unscaled time (at most 100000 s)",
     .check = [](std::span<const std::string> a) -> std::string {
       auto s = parseNumber(a[0]);
       if (s && *s >= 0 && *s <= kMaxWaitSeconds) return "";
@@ -126,7 +126,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "frames N",
-    .help = "runs N frames",
+    .help = "runs N frames (at most 2147483647)",
     .check = [](std::span<const std::string> a) -> std::string {
       auto n = parseInt(a[0]);
       return n && *n >= 0 ? "" : "N must be a whole number from 0 to " + std::to_string(kMaxFrames);
