@@ -108,8 +108,8 @@ TEST(LevelMap, TheLevelKeyPicksTheLevelOfTheGameplayScene) {
 TEST(LevelMap, TheFarmRunLevelIsStoredUnderTheNumberedLevelKey) {
   Map seventh = drawMap("FarmRun", "farmrun", "7");
   ASSERT_EQ(seventh.exitCode, 0) << seventh.err;
-  EXPECT_TRUE(seventh.mentions("/Levels/Level7/FirstAnimal"));
-  EXPECT_FALSE(seventh.mentions("/Levels/Level6/FirstAnimal"));
+  EXPECT_TRUE(seventh.mentions("/Levels/Level7/FirstAnimal/Collider"));
+  EXPECT_FALSE(seventh.mentions("/Levels/Level6/FirstAnimal/Collider"));
 }
 
 TEST(LevelMap, WhatCannotBeDrawnIsOneLineAndExit1) {
