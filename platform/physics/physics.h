@@ -91,6 +91,10 @@ class RigidBody : public Component {
 };
 
 /// Base of every collider. Wiring keys: "isTrigger", "center".
+/// The world reads a collider's shape fields when it joins (enabled on an active object) and
+/// whenever its object moves; a collider that moves with a rigid body is also read every fixed
+/// step. A static collider that stays put costs nothing per step, so to change its shape in
+/// play, disable and enable it.
 class Collider : public Component {
  public:
   bool isTrigger = false;
