@@ -22,6 +22,7 @@
 // onStart. The flags behind these steps have one writer, platform/core/lifecycle.cpp.
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -120,7 +121,9 @@ class Component {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   int liveRoutines_ = 0;
-  size_t sceneSlot_ = static_cast<size_t>(-1);
+  // Where the component sits in each of its scene's lists (see Scene::ComponentList).
+  uint32_t sceneSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
   mutable std::set<std::string, std::less<>> reportedEmpty_;
   Lifetime lifetime_;
 
