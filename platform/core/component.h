@@ -75,6 +75,10 @@ class Component {
   virtual void onTriggerStay(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  /// Called after a field was written from outside while the scene runs (a scenario's
+  /// set-field): a component that handed its fields on elsewhere (a collider's shape to the
+  /// physics world) takes the new values here.
+  virtual void onFieldsChanged() {}
 
   /// Starts a routine owned by this component: it runs at once up to its first wait. It
   /// ends when the component is destroyed or its object deactivated, not when disabled.

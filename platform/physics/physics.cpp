@@ -628,7 +628,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       assert(o.position() == rec.seenPosition && o.rotation() == rec.seenRotation &&
              "a static collider moved without its watch noticing");
       assert(rec.shape == paramsOf(*rec.collider, rec.kind) &&
-             "a static collider's shape changed in play: disable and enable it to rebuild");
+             "a static collider's shape changed in play without onFieldsChanged()");
     }
 #endif
   }
@@ -1095,6 +1095,11 @@ void PhysicsWorld::removeCollider(Collider& c) {
   if (it != w.colliders.end() && it->get() == rec) w.colliders.erase(it);
 }
 
+void PhysicsWorld::reshapeCollider(Collider& c) {
+  assert(!impl_->stepping && "a collider can't be reshaped from inside the physics step");
+  if (auto* rec = static_cast<ColliderRec*>(c.record_)) impl_->rebuildLater(*rec);
+}
+
 void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
   auto* rec = static_cast<BodyRec*>(rb.record_);
   if (!rec) return;
@@ -1214,6 +1219,10 @@ void Collider::onDisable() {
 
 void Collider::onDestroy() {
   if (world_) world_->removeCollider(*this);
+}
+
+void Collider::onFieldsChanged() {
+  if (world_) world_->reshapeCollider(*this);
 }
 
 RC_REGISTER_COMPONENT(RigidBody, [](auto& k) {
