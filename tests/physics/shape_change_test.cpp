@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/physics/physics.h"
