@@ -10,7 +10,7 @@
 #include "app/command_line.h"
 #include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
-#include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/headless/headless_frontend.h"
 #include "platform/services/services.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
@@ -108,23 +108,15 @@ int main(int argc, char** argv) {
   if (!startScene) startScene = catalog->nameAt(0);
   game.setSceneProvider(std::move(catalog));
 
-  if (o.scenario) {
-    engine::scenario::Runner runner(game, std::cout, o.frameSeconds);
-    if (o.scene) {
-      game.loadScene(*o.scene);
-      runner.frames(1);
-      if (game.scene().name() != *o.scene) return failure("cannot start scene " + *o.scene);
-    }
-    return runner.runFile(*o.scenario);
-  }
-
-  if (!startScene) return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
-  // Headless play shows where it is, as a scenario does.
-  game.onSceneLoaded([](engine::Scene& scene) { std::cout << "scene " << scene.name() << '\n'; });
-  game.loadScene(*startScene);
-  game.step(o.frameSeconds);
-  if (game.scene().name() != *startScene) return failure("cannot start scene " + *startScene);
-  for (int frame = 1; (!o.frames || frame < *o.frames) && !game.quitRequested(); ++frame)
-    game.step(o.frameSeconds);
-  return 0;
+  if (!o.scenario && !startScene)
+    return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
+  engine::HeadlessFrontEnd frontEnd({
+      .frameSeconds = o.frameSeconds,
+      .frames = o.frames,
+      .startScene = o.scenario ? o.scene : startScene,
+      .scenario = o.scenario,
+      .out = &std::cout,
+      .reportFailure = [](const std::string& message) { failure(message); },
+  });
+  return frontEnd.run(game);
 }

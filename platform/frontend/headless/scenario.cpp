@@ -111,7 +111,8 @@ std::vector<const VerbSpec*> verbs() {
 }
 
 Runner::Runner(Engine& engine, std::ostream& out, double frameSeconds)
-    : engine_(engine), out_(out), frameSeconds_(frameSeconds) {
+    // Waits count in frames of this length, so it is the length the clock really counts.
+    : engine_(engine), out_(out), frameSeconds_(std::min(frameSeconds, Time::kMaxFrameDelta)) {
   logSink_ = engine_.log().addSink([this](LogLevel level, std::string_view line) {
     logLines_.emplace_back(line);
     out_ << (level == LogLevel::Error ? "error " : "log ") << line << '\n';

@@ -87,6 +87,7 @@ std::vector<const VerbSpec*> verbs();
 
 class Runner {
  public:
+  /// Runs frames of `frameSeconds` (at most `Time::kMaxFrameDelta`, the longest a frame counts).
   Runner(Engine& engine, std::ostream& out, double frameSeconds);
   ~Runner();
 
