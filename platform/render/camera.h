@@ -3,7 +3,6 @@
 // enabled Camera on an active object, in creation order. Showing or hiding a camera object
 // (the truck's camera against the follow camera) is how the game switches views.
 
-#include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
@@ -39,14 +38,6 @@ class FollowCamera : public Component {
 
  private:
   bool placed_ = false;
-};
-
-/// What the window front end draws for an object: a mesh with a material (files under
-/// assets/). Headless, nothing is drawn.
-class MeshRenderer : public Component {
- public:
-  Mesh mesh;
-  Material material;
 };
 
 }  // namespace engine
