@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/frontend/headless/headless_frontend.h"
+#include "platform/frontend/sdl/window_frontend.h"
 #include "platform/services/services.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
@@ -29,6 +31,33 @@ int failure(const std::string& message, int code = 1) {
 bool hasBuildList(const fs::path& root) {
   std::error_code ec;
   return fs::is_regular_file(root / "scenes" / "build.json", ec);
+}
+
+/// A font of the game's own under assets/fonts/, else the system's DejaVu (fonts-dejavu-core).
+fs::path fontFile(const fs::path& root, const char* name) {
+  std::error_code ec;
+  fs::path own = root / "assets" / "fonts" / name;
+  if (fs::is_regular_file(own, ec)) return own;
+  return fs::path("/usr/share/fonts/truetype/dejavu") / name;
+}
+
+engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::path& root) {
+  engine::WindowFrontEndOptions w;
+  if (o.width) w.window.width = *o.width;
+  if (o.height) w.window.height = *o.height;
+  w.window.fullscreen = o.fullscreen.value_or(false);
+  w.scenario = o.scenario;
+  w.screenshot = o.screenshot;
+  w.frames = o.frames;
+  w.frameSeconds = o.frameSeconds;
+  w.root = root;
+  w.regularFont = fontFile(root, "DejaVuSans.ttf");
+  w.boldFont = fontFile(root, "DejaVuSans-Bold.ttf");
+  // The game's pause and resume buttons name these operations of its gameplay manager.
+  w.pauseButtons = {.pauseOperation = "_pause", .resumeOperation = "_resume"};
+  w.out = &std::cout;
+  w.report = [](const std::string& message) { failure(message); };
+  return w;
 }
 
 /// The game's folder: --root, else the current folder when it holds the game, else the
@@ -66,11 +95,21 @@ int main(int argc, char** argv) {
     return invalid == 0 ? 0 : 1;
   }
 
-  if (!o.headless) return failure("this build has no window front end yet; run it with --headless");
+  // The window, unless told to play headless; without a display (or without OpenGL 3.3) the
+  // game says so in one line and plays headless, except for a screenshot, which needs one.
+  std::unique_ptr<engine::WindowFrontEnd> window;
+  if (!o.headless) {
+    std::string problem;
+    window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
+    if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
+    if (!window) std::cerr << kProgram << ": " << problem << "; playing headless\n";
+  }
+  // Scripted and captured runs open no addresses, as headless ones do.
+  const bool scripted = o.scenario || o.screenshot;
 
   engine::Engine game;
   game.environment().root = root;
-  game.environment().headless = true;
+  game.environment().headless = !window || scripted;
 
   if (o.logFile) {
     std::string problem;
@@ -96,7 +135,7 @@ int main(int argc, char** argv) {
   }
 
   // Headless, an opened address is a line on stdout (a scenario's runner prints it itself).
-  engine::installServices(game, {.headless = true,
+  engine::installServices(game, {.headless = game.environment().headless,
                                  .dataDir = game.environment().dataDir,
                                  .configFile = root / "config" / "game.json",
                                  .openOut = &std::cout});
@@ -110,10 +149,16 @@ int main(int argc, char** argv) {
 
   if (!o.scenario && !startScene)
     return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
+  // A scenario starts without a scene unless one is named.
+  std::optional<std::string> firstScene = o.scenario ? o.scene : startScene;
+  if (window) {
+    window->setStart(firstScene);
+    return window->run(game);
+  }
   engine::HeadlessFrontEnd frontEnd({
       .frameSeconds = o.frameSeconds,
       .frames = o.frames,
-      .startScene = o.scenario ? o.scene : startScene,
+      .startScene = firstScene,
       .scenario = o.scenario,
       .out = &std::cout,
       .reportFailure = [](const std::string& message) { failure(message); },
