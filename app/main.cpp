@@ -60,6 +60,21 @@ engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::pat
   return w;
 }
 
+/// What a player without a window sees instead: the autopilot playing a level, when the
+/// game's folder has that playthrough, else a few seconds of the start screen.
+void playHeadlessInstead(app::Options& o, const fs::path& root) {
+  o.headless = true;
+  if (o.scenario || o.frames) return;
+  std::error_code ec;
+  fs::path playthrough = root / "tests" / "playthrough";
+  if (fs::is_regular_file(playthrough / "horse_1.scenario", ec)) {
+    o.scenario = playthrough / "horse_1.scenario";
+    if (fs::is_directory(playthrough / "scenes", ec)) o.sceneDirs.push_back(playthrough / "scenes");
+  } else {
+    o.frames = 600;
+  }
+}
+
 /// The game's folder: --root, else the current folder when it holds the game, else the
 /// source tree the binary was built from.
 fs::path findRoot(const app::Options& o) {
@@ -74,7 +89,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::parseCommandLine(args);
   if (auto* mistake = std::get_if<std::string>(&parsed)) return failure(*mistake, 2);
-  const app::Options& o = std::get<app::Options>(parsed);
+  app::Options o = std::get<app::Options>(parsed);
 
   if (o.help) {
     std::cout << app::usageText();
@@ -102,7 +117,10 @@ int main(int argc, char** argv) {
     std::string problem;
     window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
     if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
-    if (!window) std::cerr << kProgram << ": " << problem << "; playing headless\n";
+    if (!window) {
+      std::cerr << kProgram << ": " << problem << "; playing headless\n";
+      playHeadlessInstead(o, root);
+    }
   }
   // Scripted and captured runs open no addresses, as headless ones do.
   const bool scripted = o.scenario || o.screenshot;
