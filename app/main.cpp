@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_launcher.h"
 #include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/frontend/headless/headless_frontend.h"
+#include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/sdl/window_frontend.h"
-#include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +31,14 @@ int failure(const std::string& message, int code = 1) {
 bool hasBuildList(const fs::path& root) {
   std::error_code ec;
   return fs::is_regular_file(root / "scenes" / "build.json", ec);
+}
+
+/// The game's folder: --root, else the current folder when it holds the game, else the
+/// source tree the binary was built from.
+fs::path findRoot(const app::Options& o) {
+  if (o.root) return *o.root;
+  if (hasBuildList(fs::current_path())) return fs::current_path();
+  return RC_DEFAULT_ROOT;
 }
 
 /// A font of the game's own under assets/fonts/, else the system's DejaVu (fonts-dejavu-core).
@@ -75,12 +83,12 @@ void playHeadlessInstead(app::Options& o, const fs::path& root) {
   }
 }
 
-/// The game's folder: --root, else the current folder when it holds the game, else the
-/// source tree the binary was built from.
-fs::path findRoot(const app::Options& o) {
-  if (o.root) return *o.root;
-  if (hasBuildList(fs::current_path())) return fs::current_path();
-  return RC_DEFAULT_ROOT;
+/// Scenarios keep everything in memory unless a data folder is named, so that test runs
+/// never touch the player's progress.
+std::optional<fs::path> dataDirFor(const app::Options& o) {
+  if (o.dataDir) return *o.dataDir;
+  if (o.scenario) return std::nullopt;
+  return engine::defaultDataDir();
 }
 
 }  // namespace
@@ -92,7 +100,8 @@ int main(int argc, char** argv) {
   app::Options o = std::get<app::Options>(parsed);
 
   if (o.help) {
-    std::cout << app::usageText();
+    std::cout << app::usageText() << "\nscenario commands (--scenario FILE, one a line):\n"
+              << engine::scenario::verbHelpText();
     return 0;
   }
   if (o.version) {
@@ -125,61 +134,35 @@ int main(int argc, char** argv) {
   // Scripted and captured runs open no addresses, as headless ones do.
   const bool scripted = o.scenario || o.screenshot;
 
-  engine::Engine game;
-  game.environment().root = root;
-  game.environment().headless = !window || scripted;
-
-  if (o.logFile) {
-    std::string problem;
-    auto sink = engine::Log::fileSink(o.logFile->string(), &problem);
-    if (!sink) return failure(problem);
-    game.log().addSink(std::move(sink));
-  }
-  // A scenario prints every log line itself.
-  if (!o.scenario) game.log().addSink(engine::Log::stderrSink());
-
-  // Scenarios keep everything in memory unless a data folder is named, so that test runs
-  // never touch the player's progress.
-  if (o.dataDir || !o.scenario) {
-    fs::path dataDir = o.dataDir ? *o.dataDir : engine::defaultDataDir();
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) return failure(dataDir.string() + ": cannot make the data folder: " + ec.message());
-    std::string problem;
-    auto store = engine::SqliteSettings::open(engine::settingsFile(dataDir), problem, &game.log());
-    if (!store) return failure(problem);
-    game.setSettings(std::move(store));
-    game.environment().dataDir = dataDir;
-  }
-
-  // Headless, an opened address is a line on stdout (a scenario's runner prints it itself).
-  engine::installServices(game, {.headless = game.environment().headless,
-                                 .dataDir = game.environment().dataDir,
-                                 .configFile = root / "config" / "game.json",
-                                 .openOut = &std::cout});
-
+  app::GameLauncher launcher({.root = root,
+                              .dataDir = dataDirFor(o),
+                              .sceneDirs = o.sceneDirs,
+                              .startScene = o.scene,
+                              .logFile = o.logFile,
+                              .logToStderr = !o.scenario,
+                              .headless = !window || scripted});
   std::string problem;
-  auto catalog = engine::SceneCatalog::open(root, o.sceneDirs, problem);
-  if (!catalog) return failure(problem);
-  std::optional<std::string> startScene = o.scene;
-  if (!startScene) startScene = catalog->nameAt(0);
-  game.setSceneProvider(std::move(catalog));
+  engine::Engine* game = launcher.launch(problem);
+  if (!game) return failure(problem);
 
+  std::optional<std::string> startScene = launcher.startScene();
   if (!o.scenario && !startScene)
     return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
   // A scenario starts without a scene unless one is named.
   std::optional<std::string> firstScene = o.scenario ? o.scene : startScene;
+  auto report = [](const std::string& message) { failure(message); };
   if (window) {
-    window->setStart(firstScene);
-    return window->run(game);
+    window->setStart(firstScene, &launcher);
+    return window->run(*game);
   }
   engine::HeadlessFrontEnd frontEnd({
       .frameSeconds = o.frameSeconds,
       .frames = o.frames,
       .startScene = firstScene,
       .scenario = o.scenario,
+      .launcher = &launcher,
       .out = &std::cout,
-      .reportFailure = [](const std::string& message) { failure(message); },
+      .reportFailure = report,
   });
-  return frontEnd.run(game);
+  return frontEnd.run(*game);
 }

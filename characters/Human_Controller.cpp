@@ -24,7 +24,7 @@ void Human_Controller::onStart() {
 }
 
 void Human_Controller::setParameter(const char* name, bool value) {
-  if (engine::Animator* animator = wired(Person, "Person")) animator->setBool(name, value);
+  if (engine::Animator* animator = wired(Person)) animator->setBool(name, value);
 }
 
 void Human_Controller::onFixedStep() {
@@ -36,13 +36,13 @@ void Human_Controller::onFixedStep() {
   engine::GameObject& self = gameObject();
 
   if (vertical < 0 || backward) {
-    if (engine::RigidBody* body = wired(rb, "rb"))
+    if (engine::RigidBody* body = wired(rb))
       body->movePosition(self.position() - self.forward() * moveSpeed * dt);
     setParameter("back", true);
     setParameter("walk", false);
   }
   if (vertical > 0 || forward) {
-    if (engine::RigidBody* body = wired(rb, "rb"))
+    if (engine::RigidBody* body = wired(rb))
       body->movePosition(self.position() + self.forward() * moveSpeed * dt);
     setParameter("back", false);
     setParameter("walk", true);

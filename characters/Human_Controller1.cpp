@@ -32,7 +32,7 @@ void Human_Controller1::onStart() {
 }
 
 void Human_Controller1::fade(const char* clip) {
-  if (engine::Animation* anim = wired(Person, "Person")) anim->crossFade(clip, kFade);
+  if (engine::Animation* anim = wired(Person)) anim->crossFade(clip, kFade);
 }
 
 void Human_Controller1::onFrame() {
@@ -49,10 +49,10 @@ void Human_Controller1::onFixedStep() {
   const float vertical = input.axis("Vertical");
   const double horizontal = static_cast<double>(input.axis("Horizontal"));
   engine::GameObject& self = gameObject();
-  engine::AudioSource* source = wired(_audiosource, "_audiosource");
+  engine::AudioSource* source = wired(_audiosource);
 
   if (vertical < 0 || backward) {
-    if (engine::RigidBody* body = wired(rb, "rb"))
+    if (engine::RigidBody* body = wired(rb))
       body->movePosition(self.position() - self.forward() * moveSpeed * dt);
     fade("Walk");
     if (source) {
@@ -64,7 +64,7 @@ void Human_Controller1::onFixedStep() {
     }
   }
   if (vertical > 0 || forward) {
-    if (engine::RigidBody* body = wired(rb, "rb"))
+    if (engine::RigidBody* body = wired(rb))
       body->movePosition(self.position() + self.forward() * moveSpeed * dt);
     if (source) {
       source->setEnabled(true);
@@ -90,7 +90,7 @@ void Human_Controller1::onFixedStep() {
 
 void Human_Controller1::_downstate() {
   fade("Up");
-  engine::AudioSource* source = wired(_audiosource, "_audiosource");
+  engine::AudioSource* source = wired(_audiosource);
   if (source) source->stop();
   engine().log().info("work");
   if (source) {
@@ -106,13 +106,13 @@ void Human_Controller1::_downstate() {
 
 void Human_Controller1::up() {
   fade("Idle");
-  if (engine::AudioSource* source = wired(_audiosource, "_audiosource")) source->setEnabled(false);
+  if (engine::AudioSource* source = wired(_audiosource)) source->setEnabled(false);
 }
 
 void Human_Controller1::Kick() {
   fade("Kick");
   checksound = true;
-  if (engine::AudioSource* source = wired(_audiosource, "_audiosource")) {
+  if (engine::AudioSource* source = wired(_audiosource)) {
     source->setEnabled(true);
     source->setClip(kick);
     source->pitch = 1.0f;
@@ -125,12 +125,12 @@ void Human_Controller1::Kick() {
 engine::Routine Human_Controller1::wait() {
   co_await engine::waitSeconds(kUpSeconds);
   fade("Idle");
-  if (engine::AudioSource* source = wired(_audiosource, "_audiosource")) source->setEnabled(false);
+  if (engine::AudioSource* source = wired(_audiosource)) source->setEnabled(false);
 }
 
 engine::Routine Human_Controller1::wait1() {
   co_await engine::waitSeconds(kKickSeconds);
-  if (engine::AudioSource* source = wired(_audiosource, "_audiosource")) source->setEnabled(false);
+  if (engine::AudioSource* source = wired(_audiosource)) source->setEnabled(false);
   fade("Idle");
 }
 

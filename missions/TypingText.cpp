@@ -43,7 +43,7 @@ void TypingText::ShowDlgBar(std::string text) {
   stopAllRoutines();
   CharText = characters(text);
   Complete_Text.clear();
-  if (engine::Text* shown = wired(DlgBar_Text, "DlgBar_Text")) {
+  if (engine::Text* shown = wired(DlgBar_Text)) {
     shown->text.clear();
     shown->setEnabled(true);
   }

@@ -1,10 +1,13 @@
 #include "progress/MoodManager.h"
 
+#include <array>
+
 #include "analytics/CustomAnalytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/storage/settings.h"
+#include "progress/animal_modes.h"
 
 RC_REGISTER_COMPONENT(MoodManager, [](auto& k) {
   k.field("_HorseMode", &MoodManager::HorseMode);
@@ -21,32 +24,26 @@ RC_REGISTER_COMPONENT(MoodManager, [](auto& k) {
   k.operation("_Next", &MoodManager::Next);
 });
 
-std::optional<size_t> activeAnimalMode(engine::SettingsStore& settings) {
-  for (size_t i = 0; i < kAnimalModes.size(); ++i)
-    if (settings.getInt(kAnimalModes[i].flag) == 1) return i;
-  return std::nullopt;
-}
-
 void MoodManager::onCreate() {
   engine().time().setTimeScale(1);
-  std::optional<size_t> mode = activeAnimalMode(engine().settings());
+  const AnimalMode* mode = activeMode(engine().settings());
   if (!mode) return;
-  static constexpr const char* kFields[] = {"_HorseMode", "_LionMode", "_SheepMode",
-                                            "_CowMode",   "_DeerMode", "_dogMode"};
-  const engine::ObjectRef* roots[] = {&HorseMode, &LionMode, &SheepMode,
-                                      &CowMode,   &DeerMode, &_dogMode};
-  if (engine::GameObject* root = wired(*roots[*mode], kFields[*mode])) root->setActive(true);
+  // In the order of kAnimalModes.
+  const std::array<const engine::ObjectRef*, kAnimalModes.size()> roots{
+      &HorseMode, &LionMode, &SheepMode, &CowMode, &DeerMode, &_dogMode};
+  const auto index = static_cast<size_t>(mode - kAnimalModes.data());
+  if (engine::GameObject* root = wired(*roots[index])) root->setActive(true);
 }
 
 void MoodManager::_pause() {
   recordGameplayEvent("GamePlay_Pause_level");
   engine().time().setTimeScale(0);
-  if (engine::GameObject* panel = wired(_pausepannel, "_pausepannel")) panel->setActive(true);
+  if (engine::GameObject* panel = wired(_pausepannel)) panel->setActive(true);
 }
 
 void MoodManager::_resume() {
   engine().time().setTimeScale(1);
-  if (engine::GameObject* panel = wired(_pausepannel, "_pausepannel")) panel->setActive(false);
+  if (engine::GameObject* panel = wired(_pausepannel)) panel->setActive(false);
 }
 
 void MoodManager::_restart() {
@@ -64,10 +61,10 @@ void MoodManager::_home() {
 void MoodManager::Next() {
   recordGameplayEvent("GamePlay_Next_level");
   engine().time().setTimeScale(1);
-  std::optional<size_t> mode = activeAnimalMode(engine().settings());
+  const AnimalMode* mode = activeMode(engine().settings());
   if (!mode) return;
-  std::string_view key = kAnimalModes[*mode].levelKey;
-  int32_t level = engine().settings().getInt(key);
+  std::string_view key = mode->levelKey;
+  int32_t level = levelOf(engine().settings(), *mode);
   if (level <= 4) {
     engine().settings().setInt(key, level + 1);
     engine().loadScene("Gameplay");

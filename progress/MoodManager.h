@@ -2,38 +2,11 @@
 // The manager of the gameplay scene: brings the chosen animal mode's environment to life when
 // the scene loads, and serves the pause, resume, restart, home and next buttons.
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-
-namespace engine {
-class SettingsStore;
-}
-
-/// One animal mode's stored keys.
-struct AnimalMode {
-  std::string_view name;       // "horse"
-  std::string_view flag;       // "MHorse"
-  std::string_view levelKey;   // "HLevel"
-  std::string_view unlockKey;  // "HUnlockLevels"
-};
-
-/// The six modes, in the order their flags are tested.
-inline constexpr std::array<AnimalMode, 6> kAnimalModes{{
-    {"horse", "MHorse", "HLevel", "HUnlockLevels"},
-    {"lion", "MLion", "LLevel", "LUnlockLevels"},
-    {"sheep", "MSheep", "SLevel", "SUnlockLevels"},
-    {"cow", "MCow", "CLevel", "CUnlockLevels"},
-    {"deer", "MDeer", "DLevel", "DUnlockLevels"},
-    {"dog", "MDog", "DogLevel", "DogUnlockLevels"},
-}};
-
-/// Index into kAnimalModes of the first mode whose flag reads exactly 1; nullopt for none.
-std::optional<size_t> activeAnimalMode(engine::SettingsStore& settings);
 
 class MoodManager : public engine::Component {
  public:

@@ -40,7 +40,7 @@ std::string TimeCounter::displayText(float minutes, float seconds) {
 }
 
 void TimeCounter::onFrame() {
-  if (engine::Text* shown = wired(TimerText, "TimerText")) {
+  if (engine::Text* shown = wired(TimerText)) {
     // Neither branch matches a NaN: the text then keeps what it showed.
     if (Seconds < 10 || Seconds > 9) shown->text = displayText(Minutes, Seconds);
   }
@@ -66,7 +66,7 @@ void TimeCounter::CountDown() {
     startRoutine(Wait());
     return;
   }
-  if (engine::GameObject* panel = wired(timeup, "timeup")) panel->setActive(true);
+  if (engine::GameObject* panel = wired(timeup)) panel->setActive(true);
   recordGameplayEvent("GamePlay_TimesUp_level");
   if (engine::GameObject* sounds = engine().findActive("All Audio Sources"))
     sounds->setActive(false);

@@ -4,7 +4,7 @@
 #include "platform/core/registry.h"
 
 void ArrowTarget::onFrame() {
-  if (engine::GameObject* target = wired(_target, "_target"))
+  if (engine::GameObject* target = wired(_target))
     gameObject().lookAt(target->position(), {0, 1, 0});
 }
 

@@ -12,29 +12,27 @@
 
 namespace {
 
-const DeliveryMode& mode(std::string_view flag) {
-  for (const DeliveryMode& m : kDeliveryModes)
-    if (m.flag == flag) return m;
-  return kDeliveryModes.front();
+bool modeOn(engine::Component& by, std::string_view flag) {
+  return isModeOn(by.engine().settings(), animalModeByFlag(flag));
 }
 
 }  // namespace
 
 void detectanimal::onStart() {
   // In lion mode the cage stands open from the start.
-  if (engine().settings().getInt("MLion") == 1) setDoor(true);
+  if (modeOn(*this, "MLion")) setDoor(true);
 }
 
 void detectanimal::setDoor(bool open) {
-  if (engine::Animator* door = wired(_door, "_door")) door->setBool("doorOpen", open);
+  if (engine::Animator* door = wired(_door)) door->setBool("doorOpen", open);
 }
 
 void detectanimal::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& collider = other.gameObject();
   engine().log().info(collider.tag());
   if (collider.compareTag("animal")) {
-    if (modeActive(*this, mode("MHorse"))) deliverHorse(collider, 0);
-    if (modeActive(*this, mode("MLion"))) {
+    if (modeOn(*this, "MHorse")) deliverHorse(collider, 0);
+    if (modeOn(*this, "MLion")) {
       if (engine::GameObject* lion = collider.parent()) {
         if (auto* clips = lion->getComponent<engine::Animation>())
           clips->crossFade("Idle");
@@ -42,17 +40,14 @@ void detectanimal::onTriggerEnter(engine::Collider& other) {
           engine().log().error(kindName() + " on " + gameObject().path() + ": the lion " +
                                lion->path() + " has no Animation to idle");
       }
-      if (engine::GameObject* controls = wired(lioncontrols, "lioncontrols"))
-        controls->setActive(false);
+      if (engine::GameObject* controls = wired(lioncontrols)) controls->setActive(false);
       setDoor(false);
       startRoutine(waitdoor());
     }
     for (std::string_view flag : {"MSheep", "MCow", "MDeer", "MDog"})
-      if (modeActive(*this, mode(flag)))
-        runDeliverySuccess(*this, mode(flag), _levelComplete, "_levelComplete");
+      if (modeOn(*this, flag)) runDeliverySuccess(*this, animalModeByFlag(flag), _levelComplete);
   }
-  if (collider.compareTag("animal1") && modeActive(*this, mode("MHorse")))
-    deliverHorse(collider, 1);
+  if (collider.compareTag("animal1") && modeOn(*this, "MHorse")) deliverHorse(collider, 1);
 }
 
 void detectanimal::deliverHorse(engine::GameObject& collider, size_t standingHorse) {
@@ -62,15 +57,15 @@ void detectanimal::deliverHorse(engine::GameObject& collider, size_t standingHor
     engine().log().error(kindName() + " on " + gameObject().path() + ": _horse has no element " +
                          std::to_string(standingHorse) + " to show in the farm");
   if (engine::GameObject* walking = collider.parent()) walking->setActive(false);
-  runDeliverySuccess(*this, mode("MHorse"), _levelComplete, "_levelComplete");
+  runDeliverySuccess(*this, animalModeByFlag("MHorse"), _levelComplete);
 }
 
 engine::Routine detectanimal::waitdoor() {
   co_await engine::waitSeconds(kDoorDelay);
   engine().time().setTimeScale(0);
-  if (engine::GameObject* panel = wired(_levelComplete, "_levelComplete")) panel->setActive(true);
-  const DeliveryMode& lion = mode("MLion");
-  writeUnlock(*this, lion);
+  if (engine::GameObject* panel = wired(_levelComplete)) panel->setActive(true);
+  const AnimalMode& lion = animalModeByFlag("MLion");
+  unlockNext(engine().settings(), lion);
   recordGameplayEvent(std::string(lion.successEvent));
 }
 

@@ -12,8 +12,8 @@ using triggers::show;
 void dogpoint::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& collider = other.gameObject();
   if (!collider.compareTag("animal")) return;
-  show(*this, vxccam, "vxccam");
-  if (engine::GameObject* truck = wired(_player, "_player")) {
+  show(*this, vxccam);
+  if (engine::GameObject* truck = wired(_player)) {
     if (auto* body = truck->getComponent<engine::RigidBody>())
       body->setKinematic(false);
     else
@@ -21,16 +21,16 @@ void dogpoint::onTriggerEnter(engine::Collider& other) {
                            truck->path() + " has no RigidBody to release");
   }
   if (engine::GameObject* dog = collider.parent()) dog->setActive(false);
-  hide(*this, animalcontrols, "animalcontrols");
-  show(*this, truckcontrols, "truckcontrols");
+  hide(*this, animalcontrols);
+  show(*this, truckcontrols);
   // Both are asked for, so a scene missing both hears of both.
-  ArrowTarget* arrow = wired(_target, "_target");
-  engine::GameObject* next = wired(nexttargert, "nexttargert");
+  ArrowTarget* arrow = wired(_target);
+  engine::GameObject* next = wired(nexttargert);
   if (arrow && next) arrow->_target = next;
-  show(*this, truckdog, "truckdog");
-  show(*this, back1, "back1");
-  hide(*this, back2, "back2");
-  hide(*this, maincam, "maincam");
+  show(*this, truckdog);
+  show(*this, back1);
+  hide(*this, back2);
+  hide(*this, maincam);
   // Once: the volume switches itself off.
   gameObject().setActive(false);
 }

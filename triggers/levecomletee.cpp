@@ -1,14 +1,15 @@
 #include "triggers/levecomletee.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "triggers/delivery_success.h"
 
 void levecomletee::onTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().compareTag("animal")) return;
-  for (const DeliveryMode& mode : kDeliveryModes)
-    if (modeActive(*this, mode))
-      runDeliverySuccess(*this, mode, _levelcomplete, "_levelcomplete", mode.plainVolumeBound);
+  for (const AnimalMode& mode : kAnimalModes)
+    if (isModeOn(engine().settings(), mode))
+      runDeliverySuccess(*this, mode, _levelcomplete, plainVolumeBound(mode));
 }
 
 RC_REGISTER_COMPONENT(levecomletee,

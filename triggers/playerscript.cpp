@@ -14,12 +14,19 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
+#include "progress/animal_modes.h"
 #include "triggers/LevelAnimals.h"
-#include "triggers/delivery_success.h"
 #include "triggers/wired_switches.h"
 
 using triggers::hide;
 using triggers::show;
+
+const engine::ObjectRef* playerscript::modeControls(const AnimalMode& mode) const {
+  // In the order of kAnimalModes; a test pins that each is the field the table names.
+  const std::array<const engine::ObjectRef*, kAnimalModes.size()> controls{
+      &_horsecontrols, &lioncontrolsl, &sheepcontrols, &cowcontrols, &deercontrols, &dogcontrols};
+  return controls[static_cast<size_t>(&mode - kAnimalModes.data())];
+}
 
 int32_t playerscript::key(std::string_view name) const {
   return engine().settings().getInt(name);
@@ -30,24 +37,9 @@ void playerscript::onCreate() {
   // own wiring stays.
   // An unwired set of the mode is named here and leaves the scene's wiring in place; taking
   // it would only be reported later, at parking, under `animalcontroller`.
-  struct ModeControls {
-    std::string_view flag;
-    engine::ObjectRef* object;
-    std::string_view field;
-  };
-  const std::array<ModeControls, 6> controls{{
-      {"MHorse", &_horsecontrols, "_horsecontrols"},
-      {"MLion", &lioncontrolsl, "lioncontrolsl"},
-      {"MSheep", &sheepcontrols, "sheepcontrols"},
-      {"MCow", &cowcontrols, "cowcontrols"},
-      {"MDeer", &deercontrols, "deercontrols"},
-      {"MDog", &dogcontrols, "dogcontrols"},
-  }};
-  for (const ModeControls& c : controls) {
-    if (key(c.flag) == 1) {
-      if (wired(*c.object, c.field)) animalcontroller = *c.object;
-      break;
-    }
+  if (const AnimalMode* mode = activeMode(engine().settings())) {
+    const engine::ObjectRef& controls = *modeControls(*mode);
+    if (wired(controls)) animalcontroller = controls;
   }
   body_.reset(gameObject().getComponent<engine::RigidBody>());
 }
@@ -55,8 +47,8 @@ void playerscript::onCreate() {
 void playerscript::onStart() {
   startRoutine(wait());
   if (key("MLion") == 1) {
-    engine::GameObject* point = wired(_nextdestipoint, "_nextdestipoint");
-    engine::GameObject* cube = wired(_cube, "_cube");
+    engine::GameObject* point = wired(_nextdestipoint);
+    engine::GameObject* cube = wired(_cube);
     if (point && cube) {
       point->setPosition(cube->position());
       point->setRotation(cube->rotation());
@@ -68,7 +60,7 @@ engine::Routine playerscript::wait() {
   // Real time: the camera finds the animal even while the level starts paused.
   co_await engine::waitRealSeconds(kHandOverDelay);
   if (!findFirstAnimal("the camera hand-over")) co_return;
-  engine::GameObject* cam = wired(maincam, "maincam");
+  engine::GameObject* cam = wired(maincam);
   if (!cam) co_return;
   if (auto* follow = cam->getComponent<engine::FollowCamera>())
     follow->target = _sheep;
@@ -118,10 +110,10 @@ void playerscript::setTruckKinematic(bool kinematic) {
 }
 
 void playerscript::holdTruck(engine::GameObject& volume) {
-  show(*this, parkingimgg, "parkingimgg");
+  show(*this, parkingimgg);
   if (engine::Image* bar = _parkingimg.get()) bar->gameObject().setActive(true);
   volume.setParent(nullptr);
-  hide(*this, truckcontrol, "truckcontrol");
+  hide(*this, truckcontrol);
   if (engine::GameObject* park = engine().findActive("Park")) park->destroy();
   setTruckKinematic(true);
 }
@@ -133,7 +125,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
   if (volume.destroyPending()) return;
   if (volume.compareTag("parking")) {
     holdTruck(volume);
-    engine::Image* bar = wired(_parkingimg, "_parkingimg");
+    engine::Image* bar = wired(_parkingimg);
     if (!bar) return;
     float fill = bar->fillAmount();
     if (fill < 1) {
@@ -145,7 +137,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
   if (volume.compareTag("park1")) {
     holdTruck(volume);
     findFirstAnimal("the \"park1\" hand-over to the animal");
-    engine::Image* bar = wired(_parkingimg, "_parkingimg");
+    engine::Image* bar = wired(_parkingimg);
     if (!bar) return;
     float fill = bar->fillAmount();
     if (fill < 1) {
@@ -158,13 +150,13 @@ void playerscript::onTriggerStay(engine::Collider& other) {
 
 void playerscript::handOverToAnimal() {
   setTruckKinematic(false);
-  hide(*this, backk, "backk");
+  hide(*this, backk);
   _parkingimg->gameObject().setActive(false);
-  hide(*this, parkingimgg, "parkingimgg");
-  show(*this, _back, "_back");
-  hide(*this, _vxcCam, "_vxcCam");
-  show(*this, maincam, "maincam");
-  show(*this, animalcontroller, "animalcontroller");
+  hide(*this, parkingimgg);
+  show(*this, _back);
+  hide(*this, _vxcCam);
+  show(*this, maincam);
+  show(*this, animalcontroller);
 }
 
 void playerscript::completeParking(engine::GameObject& volume) {
@@ -175,27 +167,27 @@ void playerscript::completeParking(engine::GameObject& volume) {
   const int32_t lionLevel = key("LLevel");
   // The lion's level decides the next destination only in lion mode; the other modes reveal
   // it here and hide it again below where their level needs that.
-  if (!lionMode || lionLevel <= 4) show(*this, _nextdestipoint, "_nextdestipoint");
-  if (key("MHorse") == 1 && key("HLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
-  if (key("MSheep") == 1 && key("SLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (!lionMode || lionLevel <= 4) show(*this, _nextdestipoint);
+  if (key("MHorse") == 1 && key("HLevel") == 1) show(*this, _nextdestipoint);
+  if (key("MSheep") == 1 && key("SLevel") == 1) show(*this, _nextdestipoint);
   if (key("MCow") == 1) {
     if (key("CLevel") == 5) {
       releaseAnimal();
-      hide(*this, _nextdestipoint, "_nextdestipoint");
+      hide(*this, _nextdestipoint);
     } else if (key("CLevel") == 1) {
-      show(*this, _nextdestipoint, "_nextdestipoint");
+      show(*this, _nextdestipoint);
     }
   }
-  if (key("MDeer") == 1 && key("DLevel") == 1) show(*this, _nextdestipoint, "_nextdestipoint");
+  if (key("MDeer") == 1 && key("DLevel") == 1) show(*this, _nextdestipoint);
   if (lionMode && lionLevel == 5) {
-    if (engine::Animator* door = wired(_door, "_door")) {
+    if (engine::Animator* door = wired(_door)) {
       door->setEnabled(true);
       door->setBool("doorOpen", true);
     }
   }
   if (key("MDog") == 1 && key("DogLevel") == 3) {
     releaseAnimal();
-    hide(*this, _nextdestipoint, "_nextdestipoint");
+    hide(*this, _nextdestipoint);
   }
   letAnimalWalk();
   volume.destroy();
@@ -205,14 +197,14 @@ void playerscript::completePark1() {
   handOverToAnimal();
   // Unlike a "parking" completion, the animal's body is let go before its collider and
   // walker come on.
-  if (engine::GameObject* animal = wired(_sheep, "_sheep")) animal->setParent(nullptr);
+  if (engine::GameObject* animal = wired(_sheep)) animal->setParent(nullptr);
   releaseAnimalBody();
   enableAnimalCollider();
   enableAnimalWalker();
 }
 
 void playerscript::releaseAnimal() {
-  engine::GameObject* animal = wired(_sheep, "_sheep");
+  engine::GameObject* animal = wired(_sheep);
   if (!animal) return;
   animal->setParent(nullptr);
   enableAnimalCollider();
@@ -233,7 +225,7 @@ T* playerscript::animalPart(engine::GameObject& animal, engine::GameObject* part
 }
 
 void playerscript::enableAnimalCollider() {
-  engine::GameObject* animal = wired(_sheep, "_sheep");
+  engine::GameObject* animal = wired(_sheep);
   if (!animal) return;
   if (auto* mesh = animalPart<engine::MeshCollider>(*animal, animal->child(0),
                                                     "MeshCollider on child 0", "enable"))
@@ -241,14 +233,14 @@ void playerscript::enableAnimalCollider() {
 }
 
 void playerscript::enableAnimalWalker() {
-  engine::GameObject* animal = wired(_sheep, "_sheep");
+  engine::GameObject* animal = wired(_sheep);
   if (!animal) return;
   if (auto* walker = animalPart<Human_Controller1>(*animal, animal, "Human_Controller1", "enable"))
     walker->setEnabled(true);
 }
 
 void playerscript::releaseAnimalBody() {
-  engine::GameObject* animal = wired(_sheep, "_sheep");
+  engine::GameObject* animal = wired(_sheep);
   if (!animal) return;
   if (auto* body = animalPart<engine::RigidBody>(*animal, animal, "RigidBody", "release"))
     body->setKinematic(false);
@@ -258,23 +250,14 @@ void playerscript::onTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().compareTag("Finish") || levelEnded_) return;
   levelEnded_ = true;
   engine().time().setTimeScale(0);
-  const std::array<std::pair<std::string_view, std::string_view>, 4> unbound{{
-      {"MHorse", "H"},
-      {"MSheep", "S"},
-      {"MCow", "C"},
-      {"MLion", "L"},
-  }};
-  for (auto& [flag, prefix] : unbound) {
-    if (key(flag) == 1) {
-      std::string p(prefix);
-      engine().settings().setInt(p + "UnlockLevels", levelAfter(key(p + "Level")));
-    }
+  // Every mode whose flag is set opens its next level; dog level 5 has no level 6 to open.
+  engine::SettingsStore& settings = engine().settings();
+  for (const AnimalMode& mode : kAnimalModes) {
+    if (!isModeOn(settings, mode)) continue;
+    if (mode.flag == "MDog" && levelOf(settings, mode) > 4) continue;
+    unlockNext(settings, mode);
   }
-  // Dog level 5 has no level 6 to open.
-  if (key("MDog") == 1 && key("DogLevel") <= 4)
-    engine().settings().setInt("DogUnlockLevels", key("DogLevel") + 1);
-  if (key("MDeer") == 1) engine().settings().setInt("DUnlockLevels", levelAfter(key("DLevel")));
-  show(*this, LevelComplete, "LevelComplete");
+  show(*this, LevelComplete);
   recordGameplayEvent("GamePlay_Success_level");
   disableListener();
 }
@@ -306,7 +289,7 @@ engine::Routine playerscript::waitfail() {
 
 void playerscript::failLevel() {
   levelEnded_ = true;
-  show(*this, levelfail, "levelfail");
+  show(*this, levelfail);
   recordGameplayEvent("GamePlay_Fail_level");
   engine().time().setTimeScale(0);
 }

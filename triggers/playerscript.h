@@ -18,6 +18,8 @@ class Image;
 class RigidBody;
 }  // namespace engine
 
+struct AnimalMode;
+
 class playerscript : public engine::Component {
  public:
   /// The parking bar; its fill amount (0 to 1) is the parking progress.
@@ -56,6 +58,9 @@ class playerscript : public engine::Component {
   void onTriggerStay(engine::Collider& other) override;
   void onTriggerEnter(engine::Collider& other) override;
   void onCollisionEnter(const engine::Collision& collision) override;
+
+  /// The field holding that mode's walking controls.
+  const engine::ObjectRef* modeControls(const AnimalMode& mode) const;
 
   /// Seconds of real time from the start of the level to the camera hand-over.
   static constexpr float kHandOverDelay = 3;

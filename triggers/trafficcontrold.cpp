@@ -37,8 +37,7 @@ engine::WaypointMover* trafficcontrold::mover() {
 
 void trafficcontrold::setTires(bool turning) {
   for (size_t i = 0; i < _tires.size(); ++i)
-    if (engine::WheelSpinner* s = wired(_tires[i], "_tires[" + std::to_string(i) + "]"))
-      s->setEnabled(turning);
+    if (engine::WheelSpinner* s = wired(_tires[i])) s->setEnabled(turning);
 }
 
 void trafficcontrold::stopCar() {

@@ -8,8 +8,7 @@
 void transparenteffect::_transparenteffect() {
   for (size_t i = 0; i < _levels.size(); ++i) {
     // An unwired element is reported by name and skipped; the others still switch.
-    if (engine::GameObject* o = wired(_levels[i], "_levels[" + std::to_string(i) + "]"))
-      o->setActive(i == 0);
+    if (engine::GameObject* o = wired(_levels[i])) o->setActive(i == 0);
   }
 }
 

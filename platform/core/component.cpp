@@ -1,9 +1,12 @@
 #include "platform/core/component.h"
 
 #include <cassert>
+#include <optional>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 
@@ -24,17 +27,7 @@ Engine& Component::engine() const {
 }
 
 void Component::setEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
-  if (!owner_ || !owner_->activeInHierarchy() || !created_) return;
-  if (enabled && !enableDelivered_ && !destroyPending_) {
-    enableDelivered_ = true;
-    onEnable();
-    if (!started_) owner_->scene()->queueStart(*this);
-  } else if (!enabled && enableDelivered_) {
-    enableDelivered_ = false;
-    onDisable();
-  }
+  Lifecycle::setEnabled(*this, enabled);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -66,6 +59,19 @@ void Component::invoke(std::string operation, float delaySeconds) {
   engine().scheduler().invoke(*this, std::move(operation), delaySeconds);
 }
 
+std::string Component::fieldKey(const void* member) const {
+  if (const ComponentKind* kind = Registry::global().kindOf(*this)) {
+    for (const FieldInfo& field : kind->fields) {
+      std::optional<size_t> element;
+      if (!field.locate || !field.locate(*this, member, element)) continue;
+      if (!element) return field.key;
+      return field.key + "[" + std::to_string(*element) + "]";
+    }
+  }
+  assert(!"wired() was given a member that is not a registered field of this component");
+  return "(unregistered field)";
+}
+
 void Component::reportEmpty(std::string_view field) const {
   if (reportedEmpty_.contains(field)) return;
   reportedEmpty_.insert(std::string(field));
@@ -77,8 +83,7 @@ void Component::reportEmpty(std::string_view field) const {
 }
 
 void Component::destroy() {
-  if (destroyPending_) return;
-  destroyPending_ = true;
+  if (!Lifecycle::markForDestroy(*this)) return;
   if (owner_ && owner_->scene() && owner_->scene()->running()) owner_->scene()->queueDestroy(*this);
 }
 

@@ -82,6 +82,10 @@ struct FieldInfo {
   FieldType type;
   std::function<void(Component&, const FieldValue&)> assign;
   std::function<FieldValue(const Component&)> read;
+  /// Whether `member` is this field of `c` (true, `element` unset) or one of its elements
+  /// (true, `element` set): lets a component name a field from the member alone.
+  std::function<bool(const Component& c, const void* member, std::optional<size_t>& element)>
+      locate;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -123,6 +127,8 @@ struct ComponentKind {
 namespace detail {
 template <class M>
 struct FieldTraits;
+template <class T>
+struct IsVector;
 
 // &T::onFrame names Component's own empty step unless T (or a base between) overrides it. An
 // override that the class keeps private or protected can't be named from here: it is one.
@@ -166,6 +172,19 @@ class KindBuilder {
     };
     info.read = [member](const Component& c) {
       return Traits::read(static_cast<const T&>(c).*member);
+    };
+    info.locate = [member](const Component& c, const void* at, std::optional<size_t>& element) {
+      const M& value = static_cast<const T&>(c).*member;
+      if (static_cast<const void*>(&value) == at) return true;
+      if constexpr (detail::IsVector<M>::value) {
+        for (size_t i = 0; i < value.size(); ++i) {
+          if (static_cast<const void*>(&value[i]) == at) {
+            element = i;
+            return true;
+          }
+        }
+      }
+      return false;
     };
     kind_.fields.push_back(std::move(info));
     return *this;

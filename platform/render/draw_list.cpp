@@ -47,9 +47,8 @@ std::optional<DrawList> buildDrawList(const Scene& scene, float aspect, const Me
     if (known == boundsOf.end()) known = boundsOf.emplace(key, bounds(key)).first;
     if (!known->second) continue;
     const GameObject& object = r->gameObject();
-    Mat4 model = Mat4::transform(object.position(), object.rotation(), r->scale);
-    float largestScale =
-        std::max({std::abs(r->scale.x), std::abs(r->scale.y), std::abs(r->scale.z)});
+    Mat4 model = Mat4::transform(object.position(), object.rotation(), r->size);
+    float largestScale = std::max({std::abs(r->size.x), std::abs(r->size.y), std::abs(r->size.z)});
     Sphere world{model.transformPoint(known->second->center), known->second->radius * largestScale};
     if (!frustum.intersects(world)) {
       ++list.culled;

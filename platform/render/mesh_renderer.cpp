@@ -31,7 +31,7 @@ RC_REGISTER_COMPONENT(MeshRenderer, [](auto& k) {
   k.field("shape", &MeshRenderer::shape);
   k.field("material", &MeshRenderer::material);
   k.field("color", &MeshRenderer::color);
-  k.field("scale", &MeshRenderer::scale);
+  k.field("size", &MeshRenderer::size);
 });
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class MeshRenderer : public Component {
   /// Multiplies the colour: red, green, blue, 0 to 1.
   Vec3 color{1, 1, 1};
   /// The mesh's size along the object's own axes.
-  Vec3 scale{1, 1, 1};
+  Vec3 size{1, 1, 1};
 
   void onCreate() override;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Built-in shapes that a MeshRenderer can draw without a mesh file: blocks for roads and
 // buildings, columns, balls and ground tiles. Each fits a box of one unit centred on the
-// object's origin (the capsule is two units tall); `MeshRenderer::scale` sizes it.
+// object's origin (the capsule is two units tall); `MeshRenderer::size` sizes it.
 
 #include <optional>
 #include <span>

@@ -18,7 +18,7 @@ bool WaypointMover::pointAt(size_t i, Vec3& out) {
     out = positions[i];
     return true;
   }
-  if (GameObject* o = wired(points[i], "points")) {
+  if (GameObject* o = wired(points[i])) {
     out = o->position();
     return true;
   }

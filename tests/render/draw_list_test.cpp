@@ -81,7 +81,7 @@ TEST_F(DrawListTest, WhatTheCameraCannotSeeIsCulled) {
       {"past the far clip", {0, 0, 95}, false},
   };
   for (const Case& c : cases)
-    renderer(c.at, "cube").scale = {1, 1, 1};
+    renderer(c.at, "cube").size = {1, 1, 1};
   auto list = build();
   ASSERT_TRUE(list);
   int expectedSeen = 0;
@@ -102,7 +102,7 @@ TEST_F(DrawListTest, WhatTheCameraCannotSeeIsCulled) {
 
 TEST_F(DrawListTest, ScaleGrowsTheBoundsThatCullingUses) {
   // A long road beside the view: its middle is out of sight, its length reaches in.
-  renderer({30, 0, 20}, "cube").scale = {80, 1, 1};
+  renderer({30, 0, 20}, "cube").size = {80, 1, 1};
   auto list = build();
   ASSERT_TRUE(list);
   EXPECT_EQ(list->culled, 0);

@@ -147,6 +147,8 @@ TEST_F(WindowTest, AScenarioInTheWindowTellsTheSameStoryAsHeadless) {
       {"tests/progress/pause_resume_restart_home.scenario", "tests/progress/scenes"},
       {"tests/truck/finish.scenario", "tests/truck/scenes"},
       {"tests/characters/walkers.scenario", "tests/characters/scenes"},
+      // A restart makes a new game, which the window goes on drawing.
+      {"tests/headless/restart.scenario", "tests/headless/scenes"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--root",   kSource.string(), "--scenario",

@@ -43,11 +43,6 @@ WindowFrontEnd::~WindowFrontEnd() {
   window_.reset();
 }
 
-int WindowFrontEnd::fail(const std::string& message) const {
-  if (options_.report) options_.report(message);
-  return 1;
-}
-
 void WindowFrontEnd::draw(Engine& engine) {
   ScreenSize screen = window_->drawableSize();
   renderer_->draw(engine.scene(), screen);
@@ -59,7 +54,8 @@ void WindowFrontEnd::present() {
 }
 
 bool WindowFrontEnd::pumpEvents(Engine& engine, bool playerInput) {
-  if (!input_) input_ = std::make_unique<SdlInput>(engine, *window_, options_.pauseButtons);
+  if (playerInput && !input_)
+    input_ = std::make_unique<SdlInput>(engine, *window_, options_.pauseButtons);
   engine.system<UiPointers>().setScreen(window_->drawableSize());
   bool open = true;
   SDL_Event e;
@@ -76,80 +72,60 @@ bool WindowFrontEnd::pumpEvents(Engine& engine, bool playerInput) {
   return open;
 }
 
+HeadlessOptions WindowFrontEnd::playOptions() const {
+  return {.frameSeconds = options_.frameSeconds,
+          .frames =
+              options_.screenshot ? std::optional<int>(options_.frames.value_or(1)) : std::nullopt,
+          .startScene = options_.startScene,
+          .scenario = options_.scenario,
+          .launcher = options_.launcher,
+          .out = options_.out,
+          .reportFailure = options_.report};
+}
+
 int WindowFrontEnd::run(Engine& engine) {
-  if (options_.scenario || options_.screenshot) return runFixed(engine);
-  return runFree(engine);
-}
-
-int WindowFrontEnd::runFree(Engine& engine) {
-  if (!options_.startScene) return fail("no scene to start with");
-  std::ostream& out = options_.out ? *options_.out : std::cout;
-  int listener =
-      engine.onSceneLoaded([&out](Scene& scene) { out << "scene " << scene.name() << '\n'; });
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  auto realFrame = [&] {
-    Uint64 now = SDL_GetPerformanceCounter();
-    double seconds = static_cast<double>(now - last) / static_cast<double>(frequency);
-    last = now;
-    engine.step(seconds);
-    draw(engine);
-    present();
-  };
-  int code = 0;
-  pumpEvents(engine, true);
-  if (!startScene(engine, *options_.startScene, realFrame)) {
-    code = fail("cannot start scene " + *options_.startScene);
-  } else {
-    while (!engine.quitRequested() && pumpEvents(engine, true))
-      realFrame();
-  }
-  engine.removeSceneListener(listener);
-  return code;
-}
-
-int WindowFrontEnd::runFixed(Engine& engine) {
-  std::ostream& out = options_.out ? *options_.out : std::cout;
-  bool closed = false;
-  // Each frame of the fixed clock is drawn and shown as it ends.
-  int drawer = engine.onFrameEnd([&] {
-    if (!pumpEvents(engine, false)) closed = true;
-    draw(engine);
-    present();
-  });
+  HeadlessOptions play = playOptions();
+  Engine* shown = &engine;  // a scenario's `restart` makes another game
   int code = 0;
   if (options_.scenario) {
-    scenario::Runner runner(engine, out, options_.frameSeconds);
-    if (options_.startScene &&
-        !startScene(engine, *options_.startScene, [&runner] { runner.frames(1); }))
-      code = fail("cannot start scene " + *options_.startScene);
-    else
-      code = runner.runFile(*options_.scenario);
+    // Played on the fixed clock, drawn as each frame ends; the player's devices stay out of
+    // it so that it plays exactly as headless.
+    code = playScenario(engine, play, [this, &shown](Engine& game) {
+      shown = &game;
+      pumpEvents(game, false);
+      draw(game);
+      present();
+    });
+  } else if (options_.screenshot) {
+    bool open = true;
+    auto frame = [&] {
+      engine.step(options_.frameSeconds);
+      draw(engine);
+      present();
+    };
+    code =
+        playFrames(engine, play, frame, [&] { return open = open && pumpEvents(engine, false); });
   } else {
-    if (!options_.startScene) {
-      code = fail("no scene to start with");
-    } else {
-      int listener =
-          engine.onSceneLoaded([&out](Scene& scene) { out << "scene " << scene.name() << '\n'; });
-      auto step = [&] { engine.step(options_.frameSeconds); };
-      if (!startScene(engine, *options_.startScene, step)) {
-        code = fail("cannot start scene " + *options_.startScene);
-      } else {
-        for (int frame = 1;
-             frame < options_.frames.value_or(1) && !closed && !engine.quitRequested(); ++frame)
-          step();
-      }
-      engine.removeSceneListener(listener);
-    }
+    // Free play on the real clock: each frame as long as the last one really took.
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    auto frame = [&] {
+      Uint64 now = SDL_GetPerformanceCounter();
+      engine.step(static_cast<double>(now - last) / static_cast<double>(frequency));
+      last = now;
+      draw(engine);
+      present();
+    };
+    pumpEvents(engine, true);
+    code = playFrames(engine, play, frame, [&] { return pumpEvents(engine, true); });
   }
-  engine.removeFrameListener(drawer);
   // A failed scenario still leaves its last frame, which shows what went wrong.
   if (options_.screenshot && code != 2) {
     // The last frame is on screen already; draw it once more into the hidden buffer to read.
-    draw(engine);
+    draw(*shown);
     std::string error;
     if (!writeScreenshot(*options_.screenshot, window_->drawableSize(), error)) {
-      fail(error);
+      if (options_.report) options_.report(error);
       code = 1;
     }
     present();

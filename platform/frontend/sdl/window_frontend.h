@@ -18,7 +18,11 @@
 
 namespace engine {
 
+namespace scenario {
+class GameLauncher;
+}
 class SceneRenderer;
+struct HeadlessOptions;
 class UiPainter;
 
 struct WindowFrontEndOptions {
@@ -38,6 +42,8 @@ struct WindowFrontEndOptions {
   std::filesystem::path regularFont;
   std::filesystem::path boldFont;
   PauseButtons pauseButtons;
+  /// Ends the game with its exit-time save, and lets a scenario `restart` it.
+  scenario::GameLauncher* launcher = nullptr;
   /// Where scene loads (and a scenario's story) are printed.
   std::ostream* out = nullptr;
   /// Told a one-line problem: the game cannot start, a file cannot be read.
@@ -51,8 +57,12 @@ class WindowFrontEnd : public FrontEnd {
   static std::unique_ptr<WindowFrontEnd> open(WindowFrontEndOptions options, std::string& error);
   ~WindowFrontEnd() override;
 
-  /// The scene to start with, known once the scenes are: see `WindowFrontEndOptions`.
-  void setStart(std::optional<std::string> scene) { options_.startScene = std::move(scene); }
+  /// The scene to start with, and what ends the game with its exit-time save (and restarts
+  /// it for a scenario), known once the game is made: see `WindowFrontEndOptions`.
+  void setStart(std::optional<std::string> scene, scenario::GameLauncher* launcher) {
+    options_.startScene = std::move(scene);
+    options_.launcher = launcher;
+  }
   int run(Engine& engine) override;
 
   /// Draws the running scene of `engine` (the 3D view, then the interface) without showing it.
@@ -66,9 +76,7 @@ class WindowFrontEnd : public FrontEnd {
   explicit WindowFrontEnd(WindowFrontEndOptions options);
   /// Handles pending window events; false when the player closed the window.
   bool pumpEvents(Engine& engine, bool playerInput);
-  int runFree(Engine& engine);
-  int runFixed(Engine& engine);
-  int fail(const std::string& message) const;
+  HeadlessOptions playOptions() const;
 
   WindowFrontEndOptions options_;
   std::unique_ptr<SdlWindow> window_;

@@ -1,0 +1,30 @@
+#include "progress/animal_modes.h"
+
+#include <cassert>
+
+#include "platform/storage/settings.h"
+
+const AnimalMode& animalModeByFlag(std::string_view flag) {
+  for (const AnimalMode& mode : kAnimalModes)
+    if (mode.flag == flag) return mode;
+  assert(!"not a mode flag: the flags are those of kAnimalModes");
+  return kAnimalModes.front();
+}
+
+bool isModeOn(engine::SettingsStore& settings, const AnimalMode& mode) {
+  return settings.getInt(mode.flag) == 1;
+}
+
+const AnimalMode* activeMode(engine::SettingsStore& settings) {
+  for (const AnimalMode& mode : kAnimalModes)
+    if (isModeOn(settings, mode)) return &mode;
+  return nullptr;
+}
+
+int32_t levelOf(engine::SettingsStore& settings, const AnimalMode& mode) {
+  return settings.getInt(mode.levelKey);
+}
+
+void unlockNext(engine::SettingsStore& settings, const AnimalMode& mode) {
+  settings.setInt(mode.unlockKey, levelAfter(levelOf(settings, mode)));
+}
