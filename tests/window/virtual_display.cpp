@@ -16,7 +16,7 @@ namespace testsupport {
 
 bool VirtualDisplay::start(std::string& why) {
   int fds[2];
-  if (pipe(fds) != 0) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
     why = std::string("pipe: ") + std::strerror(errno);
     return false;
   }
@@ -24,8 +24,9 @@ bool VirtualDisplay::start(std::string& why) {
   constexpr int kDisplayFd = 3;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // The read end may itself be descriptor 3: it is closed (on exec) before the write end
+  // takes that number.
   posix_spawn_file_actions_adddup2(&actions, fds[1], kDisplayFd);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string fd = std::to_string(kDisplayFd);

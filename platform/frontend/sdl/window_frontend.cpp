@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/sdl/gl.h"
 #include "platform/frontend/sdl/scene_renderer.h"
 #include "platform/frontend/sdl/screenshot.h"
 #include "platform/frontend/sdl/ui_painter.h"
@@ -51,6 +52,10 @@ void WindowFrontEnd::draw(Engine& engine) {
 
 void WindowFrontEnd::present() {
   window_->swap();
+}
+
+void WindowFrontEnd::finishDrawing() {
+  glFinish();
 }
 
 bool WindowFrontEnd::pumpEvents(Engine& engine, bool playerInput) {

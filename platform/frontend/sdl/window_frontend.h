@@ -69,6 +69,8 @@ class WindowFrontEnd : public FrontEnd {
   void draw(Engine& engine);
   /// Shows what `draw` drew.
   void present();
+  /// Waits until the graphics card has finished everything drawn so far (for measuring).
+  void finishDrawing();
   SdlWindow& window() { return *window_; }
   const SceneRenderer& renderer() const { return *renderer_; }
 
