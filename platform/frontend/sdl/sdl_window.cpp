@@ -2,10 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
-#include "platform/frontend/sdl/gl.h"
-
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
