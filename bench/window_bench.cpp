@@ -5,6 +5,10 @@
 // Goals: 60 frames a second with game and engine under 2 ms a frame; first frame under
 // 300 ms.
 //
+// Counters: engine_ms is the frame's game and engine step; list_ms the engine's working out of
+// what to draw (culling, batches); draw_cpu_ms all of drawing on the CPU, with the GL driver's
+// share (all of it, with a software renderer).
+//
 //   Frame/Gameplay    the gameplay scene with the horse mode on, as a player starts a level
 //   Frame/BusyWorld   a generated world busier than any level: a road, 600 trees, 60 barns,
 //                     40 traffic cars of five parts, a follow camera driving along, and a HUD
@@ -164,7 +168,7 @@ void runFrames(benchmark::State& state, std::unique_ptr<engine::Scene> scene,
     window->draw(*game);
     window->present();
   }
-  double engineSeconds = 0, drawSeconds = 0;
+  double engineSeconds = 0, drawSeconds = 0, listSeconds = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     game->step(1.0 / 60);
@@ -174,8 +178,10 @@ void runFrames(benchmark::State& state, std::unique_ptr<engine::Scene> scene,
     window->present();
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    listSeconds += window->renderer().stats().listSeconds;
   }
   reportFrames(state, engineSeconds, drawSeconds, window->renderer().stats());
+  state.counters["list_ms"] = listSeconds * 1000 / static_cast<double>(state.iterations());
 }
 
 void BM_Frame_Gameplay(benchmark::State& state) {

@@ -35,6 +35,8 @@ std::optional<DrawList> buildDrawList(const Scene& scene, float aspect, const Me
                                       camera->nearClip, camera->farClip);
   list.look = RenderSettings::of(scene);
   Frustum frustum(list.projection * list.view);
+  // Past the fog's end everything has the sky's colour: what lies wholly beyond it is unseen.
+  const bool fogHides = list.look.fogEnd > list.look.fogStart && list.look.fogEnd > 0;
 
   std::map<std::pair<std::string, std::string>, std::vector<DrawInstance>> batches;
   std::map<std::string, std::optional<Sphere>> boundsOf;
@@ -50,7 +52,9 @@ std::optional<DrawList> buildDrawList(const Scene& scene, float aspect, const Me
     Mat4 model = Mat4::transform(object.position(), object.rotation(), r->size);
     float largestScale = std::max({std::abs(r->size.x), std::abs(r->size.y), std::abs(r->size.z)});
     Sphere world{model.transformPoint(known->second->center), known->second->radius * largestScale};
-    if (!frustum.intersects(world)) {
+    bool fogged =
+        fogHides && distance(world.center, list.cameraPosition) - world.radius > list.look.fogEnd;
+    if (fogged || !frustum.intersects(world)) {
       ++list.culled;
       continue;
     }

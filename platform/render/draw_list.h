@@ -2,7 +2,8 @@
 // What one frame of the 3D view draws, worked out without a graphics library: the active
 // camera's matrices, the scene's look, and the visible mesh renderers gathered into batches
 // of one mesh in one material, so that each batch is one draw call. Renderers whose bounds
-// lie outside the camera's view are left out.
+// lie outside the camera's view, or wholly beyond the fog's end (where everything has the
+// sky's colour), are left out.
 
 #include <functional>
 #include <optional>
@@ -36,7 +37,7 @@ struct DrawList {
   WorldLook look;
   /// In order of mesh key, then material: the same scene always gives the same list.
   std::vector<DrawBatch> batches;
-  /// Renderers left out because the camera does not see them.
+  /// Renderers left out because the camera does not see them (or fog hides them).
   int culled = 0;
 };
 

@@ -100,6 +100,20 @@ TEST_F(DrawListTest, WhatTheCameraCannotSeeIsCulled) {
   }
 }
 
+TEST_F(DrawListTest, WhatLiesWhollyInTheFogIsCulled) {
+  auto& look = scene->createObject({.name = "Look"}).addComponent<engine::RenderSettings>();
+  look.fogStart = 10;
+  look.fogEnd = 40;
+  renderer({0, 0, 25}, "cube");     // 35 from the camera: in the fog, still seen
+  renderer({0, 0, 30.5f}, "cube");  // its near side just inside the fog's end
+  renderer({0, 0, 32}, "cube");     // 42 away, a unit ball: wholly beyond
+  auto list = build();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->batches.size(), 1u);
+  EXPECT_EQ(list->batches[0].instances.size(), 2u);
+  EXPECT_EQ(list->culled, 1);
+}
+
 TEST_F(DrawListTest, ScaleGrowsTheBoundsThatCullingUses) {
   // A long road beside the view: its middle is out of sight, its length reaches in.
   renderer({30, 0, 20}, "cube").size = {80, 1, 1};

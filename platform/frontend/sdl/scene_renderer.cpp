@@ -1,5 +1,6 @@
 #include "platform/frontend/sdl/scene_renderer.h"
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -167,10 +168,13 @@ void SceneRenderer::draw(const Scene& scene, ScreenSize screen) {
   stats_ = {};
   glViewport(0, 0, static_cast<GLsizei>(screen.width), static_cast<GLsizei>(screen.height));
   float aspect = screen.height > 0 ? screen.width / screen.height : 1;
+  auto listStart = std::chrono::steady_clock::now();
   std::optional<DrawList> list = buildDrawList(scene, aspect, [this](const std::string& key) {
     const GpuMesh* mesh = meshes_.mesh(key);
     return mesh ? std::optional<Sphere>(mesh->bounds) : std::nullopt;
   });
+  stats_.listSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - listStart).count();
   WorldLook look = list ? list->look : RenderSettings::of(scene);
   glClearColor(look.skyColor.x, look.skyColor.y, look.skyColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

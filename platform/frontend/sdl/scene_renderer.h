@@ -32,6 +32,8 @@ struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
   int culled = 0;
+  /// Seconds spent working out the draw list (the engine's part of drawing).
+  double listSeconds = 0;
 };
 
 class SceneRenderer {
