@@ -108,7 +108,8 @@ void SdlInput::feedGamepadAxes() {
   auto furthest = [](float& into, float v) {
     if (std::fabs(v) > std::fabs(into)) into = v;
   };
-  for (auto& [id, pad] : gamepads_) {
+  for (auto& entry : gamepads_) {
+    SDL_GameController* pad = entry.second;
     furthest(horizontal, stick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)));
     furthest(vertical, -stick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)));
     // Triggers drive like pedals: right forward, left back.

@@ -122,7 +122,13 @@ int WindowFrontEnd::run(Engine& engine) {
       present();
     };
     pumpEvents(engine, true);
-    code = playFrames(engine, play, frame, [&] { return pumpEvents(engine, true); });
+    code = playFrames(engine, play, frame, [&] {
+      // A minimised window is shown nowhere and its swaps do not wait for the display:
+      // without a pause between frames the game would spin a core for nothing.
+      if (SDL_GetWindowFlags(window_->handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+        SDL_WaitEventTimeout(nullptr, 50);
+      return pumpEvents(engine, true);
+    });
   }
   // A failed scenario still leaves its last frame, which shows what went wrong.
   if (options_.screenshot && code != 2) {
