@@ -23,7 +23,8 @@ bool isNumberedLevel(int32_t level) {
 void GameManager::onCreate() {
   check = false;
   engine().time().setTimeScale(1);
-  if (engine::GameObject* env = wired(_env)) scene()->adoptRoot(env->clone());
+  // The template waits inactive in the scene, as a store; its copy is the level's world.
+  if (engine::GameObject* env = wired(_env)) scene()->adoptRoot(env->clone()).setActive(true);
   count = 0;
   percount = 0;
   _animalpicklevel();

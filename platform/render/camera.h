@@ -6,6 +6,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+// MeshRenderer has a header of its own now; code that found it here still does.
+#include "platform/render/mesh_renderer.h"
 
 namespace engine {
 

@@ -173,14 +173,31 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsOneLineAndExit1) {
 }
 
 TEST(NoDisplay, TheGameSaysSoInOneLineAndPlaysHeadless) {
-  testsupport::TempDir data;
   const std::vector<std::string> noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"};
-  auto play =
-      runGame({"--root", kSource.string(), "--data-dir", data.path().string()}, kSource, noDisplay);
-  EXPECT_EQ(play.exitCode, 0) << play.err;
-  EXPECT_EQ(std::count(play.err.begin(), play.err.end(), '\n'), 1) << play.err;
-  EXPECT_NE(play.err.find("playing headless"), std::string::npos) << play.err;
-  EXPECT_NE(play.out.find("scene MainMenu"), std::string::npos) << play.out;
+  // A game folder of one empty scene; with a playthrough, the autopilot's level is played.
+  testsupport::TempDir withPlaythrough;
+  withPlaythrough.write("scenes/build.json", R"({"scenes": ["Empty"]})");
+  withPlaythrough.write("scenes/Empty.json", R"({"objects": []})");
+  withPlaythrough.write("tests/playthrough/horse_1.scenario",
+                        "load Empty\nframes 1\nload Empty\nframes 1\n");
+  struct Case {
+    const char* what;
+    fs::path root;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"a few seconds of the first screen", kSource / "tests/window/root", "scene Showcase\n"},
+      {"the playthrough", withPlaythrough.path(), "scene Empty\nscene Empty\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir data;
+    auto play = runGame({"--root", c.root.string(), "--data-dir", data.path().string()}, kSource,
+                        noDisplay);
+    EXPECT_EQ(play.exitCode, 0) << c.what << ": " << play.err;
+    EXPECT_EQ(std::count(play.err.begin(), play.err.end(), '\n'), 1) << c.what << ": " << play.err;
+    EXPECT_NE(play.err.find("playing headless"), std::string::npos) << play.err;
+    EXPECT_EQ(play.out, c.out) << c.what;
+  }
 
   auto shot =
       runGame({"--root", kSource.string(), "--screenshot", "/tmp/never.png"}, kSource, noDisplay);
