@@ -10,8 +10,8 @@
 
 #include "app/command_line.h"
 #include "app/game_launcher.h"
-#include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/sdl/window_frontend.h"
@@ -58,7 +58,6 @@ engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::pat
   w.screenshot = o.screenshot;
   w.frames = o.frames;
   w.frameSeconds = o.frameSeconds;
-  w.root = root;
   w.regularFont = fontFile(root, "DejaVuSans.ttf");
   w.boldFont = fontFile(root, "DejaVuSans-Bold.ttf");
   // The game's pause and resume buttons name these operations of its gameplay manager.

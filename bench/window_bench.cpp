@@ -22,14 +22,14 @@
 #include <string>
 
 #include "app/game_launcher.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/sdl/scene_renderer.h"
 #include "platform/frontend/sdl/window_frontend.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/storage/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
@@ -44,7 +44,6 @@ engine::WindowFrontEndOptions benchWindow() {
   w.window.width = 1280;
   w.window.height = 720;
   w.window.vsync = false;
-  w.root = RC_SOURCE_DIR;
   w.regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   w.boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   return w;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/render/mesh_data.h"
+#include "platform/assets/mesh_data.h"
 
 namespace engine {
 

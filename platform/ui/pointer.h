@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/handle.h"
 #include "platform/ui/layout.h"
 

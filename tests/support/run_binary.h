@@ -19,6 +19,11 @@ struct ProcessResult {
 ProcessResult runGame(const std::vector<std::string>& args,
                       const std::filesystem::path& workingDir = {},
                       const std::vector<std::string>& environment = {});
+/// Runs `program` (a path, not looked up) with `args`, in `workingDir` when given, with the
+/// environment changed as for `runGame`.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDir = {},
+                         const std::vector<std::string>& environment = {});
 
 /// A fresh, empty directory under the system's temporary folder, removed by the destructor.
 class TempDir {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 #include "platform/frontend/sdl/sdl_input.h"
 #include "platform/frontend/sdl/sdl_window.h"

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frontend/frontend.h"
+#include "platform/engine/frontend.h"
 
 namespace engine {
 

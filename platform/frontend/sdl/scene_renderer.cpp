@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/frontend/sdl/gl.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/render_settings.h"
@@ -113,9 +114,8 @@ void describeInstances() {
   glVertexAttribDivisor(6, 1);
 }
 
-SceneRenderer::SceneRenderer(std::filesystem::path assets,
-                             std::function<void(const std::string&)> report)
-    : meshes_(std::move(assets), std::move(report)) {
+SceneRenderer::SceneRenderer(std::function<void(const std::string&)> report)
+    : meshes_(std::move(report)) {
   std::string error;
   unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
   unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
@@ -164,13 +164,14 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, const void* instances, int co
   stats_.instances += count;
 }
 
-void SceneRenderer::draw(const Scene& scene, ScreenSize screen) {
+void SceneRenderer::draw(Engine& engine, ScreenSize screen) {
+  const Scene& scene = engine.scene();
   stats_ = {};
   glViewport(0, 0, static_cast<GLsizei>(screen.width), static_cast<GLsizei>(screen.height));
   float aspect = screen.height > 0 ? screen.width / screen.height : 1;
   auto listStart = std::chrono::steady_clock::now();
-  std::optional<DrawList> list = buildDrawList(scene, aspect, [this](const std::string& key) {
-    const GpuMesh* mesh = meshes_.mesh(key);
+  std::optional<DrawList> list = buildDrawList(scene, aspect, [this, &engine](const std::string& key) {
+    const GpuMesh* mesh = meshes_.mesh(key, engine);
     return mesh ? std::optional<Sphere>(mesh->bounds) : std::nullopt;
   });
   stats_.listSeconds =
@@ -207,7 +208,7 @@ void SceneRenderer::draw(const Scene& scene, ScreenSize screen) {
   };
 
   if (look.groundPlane) {
-    if (const GpuMesh* plane = meshes_.mesh("#plane")) {
+    if (const GpuMesh* plane = meshes_.mesh("#plane", engine)) {
       // Reaches the fog's end (or the far clip) in every direction, under the camera.
       float reach = std::max(look.fogEnd, 50.0f) * 2.5f;
       Vec3 at{list->cameraPosition.x, -0.01f, list->cameraPosition.z};
@@ -220,10 +221,10 @@ void SceneRenderer::draw(const Scene& scene, ScreenSize screen) {
   }
   glUniform1f(uniforms_.ground, 0);
   for (const DrawBatch& batch : list->batches) {
-    const GpuMesh* mesh = meshes_.mesh(batch.mesh);
+    const GpuMesh* mesh = meshes_.mesh(batch.mesh, engine);
     if (!mesh) continue;
     std::optional<Vec3> material;
-    if (!batch.material.empty()) material = meshes_.materialColor(batch.material);
+    if (!batch.material.empty()) material = meshes_.materialColor(batch.material, engine);
     glUniform1f(uniforms_.useMaterial, material ? 1.0f : 0.0f);
     setVec3(uniforms_.materialColor, material.value_or(Vec3{1, 1, 1}));
     data.clear();

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/core/math.h"
-#include "platform/frontend/sdl/mesh_cache.h"
+#include "platform/frontend/sdl/gpu_meshes.h"
 #include "platform/ui/layout.h"
 
 namespace engine {
 
-class Scene;
+class Engine;
 
 /// One corner of a triangle as the graphics card gets it.
 struct MeshVertex {
@@ -38,20 +38,22 @@ struct RenderStats {
 
 class SceneRenderer {
  public:
-  SceneRenderer(std::filesystem::path assets, std::function<void(const std::string&)> report);
+  /// `report` receives one line per mesh or material file that cannot be read.
+  explicit SceneRenderer(std::function<void(const std::string&)> report);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   /// False (with `error` set) when the shaders did not build: the GL is not usable.
   bool ready(std::string& error) const;
-  /// Clears the screen to the sky and draws the scene as its current camera sees it.
-  void draw(const Scene& scene, ScreenSize screen);
+  /// Clears the screen to the sky and draws the running scene of `engine` as its current
+  /// camera sees it.
+  void draw(Engine& engine, ScreenSize screen);
   const RenderStats& stats() const { return stats_; }
 
  private:
   void drawBatch(const GpuMesh& mesh, const void* instances, int count);
-  MeshCache meshes_;
+  GpuMeshes meshes_;
   unsigned program_ = 0;
   unsigned instanceBuffer_ = 0;
   std::string buildError_;

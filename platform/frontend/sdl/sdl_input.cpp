@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/sdl/sdl_window.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/sdl/gl.h"
@@ -24,7 +24,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(WindowFrontEndOptions optio
   front->window_ = SdlWindow::open(front->options_.window, error);
   if (!front->window_) return nullptr;
   auto report = front->options_.report ? front->options_.report : [](const std::string&) {};
-  front->renderer_ = std::make_unique<SceneRenderer>(front->options_.root / "assets", report);
+  front->renderer_ = std::make_unique<SceneRenderer>(report);
   if (!front->renderer_->ready(error)) return nullptr;
   std::string problem;
   front->painter_ =
@@ -46,7 +46,7 @@ WindowFrontEnd::~WindowFrontEnd() {
 
 void WindowFrontEnd::draw(Engine& engine) {
   ScreenSize screen = window_->drawableSize();
-  renderer_->draw(engine.scene(), screen);
+  renderer_->draw(engine, screen);
   painter_->paint(buildUiFrame(engine.scene(), screen, &engine.system<UiPointers>()), screen);
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frontend/frontend.h"
+#include "platform/engine/frontend.h"
 #include "platform/frontend/sdl/sdl_input.h"
 #include "platform/frontend/sdl/sdl_window.h"
 
@@ -37,8 +37,6 @@ struct WindowFrontEndOptions {
   std::optional<int> frames;
   /// Seconds of one frame on the fixed clock.
   double frameSeconds = 1.0 / 60;
-  /// The folder holding assets/ (meshes, materials).
-  std::filesystem::path root = ".";
   std::filesystem::path regularFont;
   std::filesystem::path boldFont;
   PauseButtons pauseButtons;

@@ -6,10 +6,10 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
-#include "platform/storage/settings.h"
 
 namespace engine::scenario {
 namespace {
