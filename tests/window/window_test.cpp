@@ -178,6 +178,7 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndPlaysHeadless) {
   testsupport::TempDir withPlaythrough;
   withPlaythrough.write("scenes/build.json", R"({"scenes": ["Empty"]})");
   withPlaythrough.write("scenes/Empty.json", R"({"objects": []})");
+  withPlaythrough.write("config/game.json", R"({"packageIdentifier": "org.example.ranchcourier"})");
   withPlaythrough.write("tests/playthrough/horse_1.scenario",
                         "load Empty\nframes 1\nload Empty\nframes 1\n");
   struct Case {
