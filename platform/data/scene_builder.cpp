@@ -1,5 +1,6 @@
 #include "platform/data/scene_builder.h"
 
+#include <cassert>
 #include <optional>
 
 #include "platform/core/game_object.h"
@@ -17,7 +18,10 @@ std::unique_ptr<Scene> SceneBuilder::build(std::string name, int buildIndex) {
     tops.push_back(make(r));
   for (const CheckedField& p : checked_.fields) {
     Component& c = *made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.comp)];
-    p.field->assign(c, materialize(p.value));
+    if (p.value.kind == Plan::Kind::Value)
+      p.field->load(c, *p.value.source);
+    else
+      p.field->assign(c, materialize(p.value));
   }
   for (auto& t : tops)
     scene->adoptRoot(std::move(t));
@@ -51,20 +55,8 @@ FieldValue SceneBuilder::materialize(const Plan& p) const {
   switch (p.kind) {
     case Plan::Kind::None:
       break;
-    case Plan::Kind::Bool:
-      v.value = p.boolean;
-      break;
-    case Plan::Kind::Int:
-      v.value = p.integer;
-      break;
-    case Plan::Kind::Float:
-      v.value = p.number;
-      break;
-    case Plan::Kind::String:
-      v.value = std::string(p.text);
-      break;
-    case Plan::Kind::Vec3:
-      v.value = p.vec;
+    case Plan::Kind::Value:
+      assert(false && "plain values load straight into their field");
       break;
     case Plan::Kind::Object:
       v.value = ObjectRef(objects_[static_cast<size_t>(p.node)]);

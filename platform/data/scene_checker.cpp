@@ -1,10 +1,8 @@
 #include "platform/data/scene_checker.h"
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <optional>
 
 #include "platform/core/registry.h"
@@ -40,12 +38,34 @@ void SceneChecker::fieldError(const Ctx& ctx, json::Position at, const std::stri
                Where::component(ctx.node, ctx.scope, ctx.kind).withField(ctx.field->key), what);
 }
 
+bool SceneChecker::checkValue(const ValueType& type, const json::Value& v, const Ctx& ctx) {
+  ValueProblem problem;
+  if (type.check(v, problem)) return true;
+  const json::Value& at = problem.at ? *problem.at : v;
+  fieldError(ctx, at.at,
+             problem.what.empty() ? "expected " + type.describe() + ", not " + json::describe(at)
+                                  : problem.what);
+  return false;
+}
+
 bool SceneChecker::convert(const FieldType& type, const json::Value& v, const Ctx& ctx, Plan& out) {
-  if (type.array) {
-    if (v.type != json::Type::Array) {
-      fieldError(ctx, v.at, "expected " + type.describe() + ", not " + json::describe(v));
-      return false;
+  if (type.array && v.type != json::Type::Array) {
+    fieldError(ctx, v.at, "expected " + type.describe() + ", not " + json::describe(v));
+    return false;
+  }
+  if (type.kind == ValueKind::Plain) {
+    bool ok = true;
+    if (type.array) {
+      for (const json::Value& item : v.items)
+        ok = checkValue(*type.value, item, ctx) && ok;
+    } else {
+      ok = checkValue(*type.value, v, ctx);
     }
+    out.kind = Plan::Kind::Value;
+    out.source = &v;
+    return ok;
+  }
+  if (type.array) {
     FieldType element = type;
     element.array = false;
     out.kind = Plan::Kind::Array;
@@ -60,43 +80,8 @@ bool SceneChecker::convert(const FieldType& type, const json::Value& v, const Ct
     return false;
   };
   switch (type.kind) {
-    case ValueKind::Bool:
-      if (v.type != json::Type::Bool) return wrong();
-      out.kind = Plan::Kind::Bool;
-      out.boolean = v.boolean;
-      return true;
-    case ValueKind::Int:
-      if (v.type == json::Type::Int) {
-        if (v.integer < std::numeric_limits<int32_t>::min() ||
-            v.integer > std::numeric_limits<int32_t>::max()) {
-          fieldError(
-              ctx, v.at,
-              "integer " + std::to_string(v.integer) + " is out of range (a 32-bit integer)");
-          return false;
-        }
-        out.kind = Plan::Kind::Int;
-        out.integer = static_cast<int32_t>(v.integer);
-        return true;
-      }
-      return wrong();
-    case ValueKind::Float:
-      if (!v.isNumber()) return wrong();
-      if (std::abs(v.number) > FLT_MAX) {
-        fieldError(ctx, v.at, json::describe(v) + " is out of range for a number field");
-        return false;
-      }
-      out.kind = Plan::Kind::Float;
-      out.number = static_cast<float>(v.number);
-      return true;
-    case ValueKind::String:
-      if (v.type != json::Type::String) return wrong();
-      out.kind = Plan::Kind::String;
-      out.text = v.text;
-      return true;
-    case ValueKind::Vec3:
-      if (!readVec3(v, out.vec)) return wrong();
-      out.kind = Plan::Kind::Vec3;
-      return true;
+    case ValueKind::Plain:
+      break;
     case ValueKind::Object: {
       if (v.isNull()) return true;  // left empty on purpose
       if (v.type != json::Type::String) return wrong();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/core/asset.h"
-#include "platform/core/math.h"
 #include "platform/data/scene_draft.h"
 #include "platform/data/scene_file.h"
 #include "platform/data/scene_paths.h"
@@ -19,26 +18,25 @@
 namespace engine {
 
 struct FieldType;
+struct ValueType;
 
 namespace draft {
 
 struct Plan;
 using PlanList = std::vector<Plan>;
 
-/// A checked field value whose references are still node and component indices.
+/// A checked field value: scene data that a plain field reads itself, or references that are
+/// still node and component indices.
 struct Plan {
-  enum class Kind { None, Bool, Int, Float, String, Vec3, Object, Component, Asset, Call, Array };
+  enum class Kind { None, Value, Object, Component, Asset, Call, Array };
   Kind kind = Kind::None;
-  bool boolean = false;
-  int32_t integer = 0;
-  float number = 0;
-  Vec3 vec{};
+  const json::Value* source = nullptr;  // a plain value (or an array of them), checked
   AssetKind asset = AssetKind::AudioClip;
   int node = -1;
   int component = -1;
   int argument = -1;  // a call's argument: its entry in CheckedScene::arguments, -1 for none
-  // A string, an asset path (both views into their document) or an operation name (a view
-  // into the registry); each becomes a string only when the scene is built.
+  // An asset path (a view into its document) or an operation name (a view into the registry);
+  // each becomes a string only when the scene is built.
   std::string_view text;
   PlanList items;
 };
@@ -73,6 +71,7 @@ class SceneChecker {
   };
   void fieldError(const Ctx& ctx, json::Position at, const std::string& what);
   bool convert(const FieldType& type, const json::Value& v, const Ctx& ctx, Plan& out);
+  bool checkValue(const ValueType& type, const json::Value& v, const Ctx& ctx);
   bool checkAsset(const json::Value& v, AssetKind kind, const Ctx& ctx, Plan& out);
   bool checkCall(const json::Value& v, const Ctx& ctx, Plan& out);
 

@@ -4,8 +4,6 @@
 // error lines found so far. The reader fills it, the checker checks it, the builder makes the
 // scene from it. Names, tags and values are views into the documents, which the draft keeps.
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -86,19 +84,6 @@ const json::Value* member(const json::Value& object, const char (&key)[N]) {
   for (const json::Member& m : object.members)
     if (is(m.key, key)) return &m.value;
   return nullptr;
-}
-
-/// Reads [x, y, z]; false when `v` is no such vector of numbers that fit a float.
-inline bool readVec3(const json::Value& v, Vec3& out) {
-  if (v.type != json::Type::Array || v.items.size() != 3) return false;
-  float f[3];
-  for (int i = 0; i < 3; ++i) {
-    const json::Value& e = v.items[static_cast<size_t>(i)];
-    if (!e.isNumber() || std::abs(e.number) > FLT_MAX) return false;
-    f[i] = static_cast<float>(e.number);
-  }
-  out = {f[0], f[1], f[2]};
-  return true;
 }
 
 /// What an error line names before its message: an object, a component, a field. Kept as

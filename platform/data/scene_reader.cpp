@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/core/registry.h"
+#include "platform/core/value_types.h"
 #include "platform/data/data_files.h"
 #include "platform/data/scene_paths.h"
 
@@ -126,10 +127,17 @@ bool SceneReader::readPlacement(const json::Member& m, Node& node, const Doc& do
     else
       draft_.error(doc, v.at, where, "\"tag\" must be a text, not " + json::describe(v));
   } else if (is(m.key, "position") || is(m.key, "rotation")) {
-    if (!readVec3(v, is(m.key, "position") ? node.position : node.rotation))
-      draft_.error(
-          doc, v.at, where,
-          "\"" + std::string(m.key) + "\" must be a vector [x, y, z], not " + json::describe(v));
+    using Traits = ValueTraits<Vec3>;
+    ValueProblem problem;
+    if (Traits::check(v, problem))
+      (is(m.key, "position") ? node.position : node.rotation) = Traits::parse(v);
+    else if (problem.what.empty())
+      draft_.error(doc, v.at, where,
+                   "\"" + std::string(m.key) + "\" must be a " + Traits::describe() + ", not " +
+                       json::describe(v));
+    else
+      draft_.error(doc, (problem.at ? *problem.at : v).at, where,
+                   "\"" + std::string(m.key) + "\": " + problem.what);
   } else {
     return false;
   }
