@@ -19,6 +19,10 @@ namespace {
 // hostile input): stop before memory runs out.
 constexpr size_t kMaxObjects = 1'000'000;
 constexpr int kStop = -3;
+// Prefabs within prefabs, the outermost counted as the first. Real scenes stay far below
+// this; a deeper chain is a mistake or hostile data, and reading it would exhaust the stack.
+constexpr size_t kMaxPrefabDepth = 64;
+static_assert(kMaxPrefabDepth >= 4, "the error line names two prefabs at each end of the chain");
 
 const char* const kObjectKeys = "name, tag, active, position, rotation, components, children";
 const char* const kInstanceKeys =
@@ -366,6 +370,14 @@ int SceneReader::readInstance(const json::Value& v, int parent, int scope) {
     for (auto it = first; it != prefabStack_.end(); ++it)
       chain += *it + " -> ";
     draft_.error(doc, prefabValue.at, where, "prefab cycle: " + chain + prefab);
+    return -1;
+  }
+  if (prefabStack_.size() >= kMaxPrefabDepth) {
+    std::string chain = prefabStack_[0] + " -> " + prefabStack_[1] + " -> ... -> " +
+                        prefabStack_[prefabStack_.size() - 2] + " -> " + prefabStack_.back();
+    draft_.error(doc, prefabValue.at, where,
+                 "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep (" + chain +
+                     " -> " + prefab + ")");
     return -1;
   }
   std::string why;

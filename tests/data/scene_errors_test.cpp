@@ -276,7 +276,8 @@ TEST_P(BrokenValue, IsOneExactErrorAtTheValue) {
   EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
 }
 
-#define PROBE(fields) "{\"name\": \"A\", \"components\": [{\"kind\": \"DataProbe\", \"fields\": " fields "}]}"
+#define PROBE(fields) \
+  "{\"name\": \"A\", \"components\": [{\"kind\": \"DataProbe\", \"fields\": " fields "}]}"
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(EachValueType, BrokenValue, ::testing::Values(
@@ -308,5 +309,88 @@ INSTANTIATE_TEST_SUITE_P(EachValueType, BrokenValue, ::testing::Values(
 // clang-format on
 
 #undef PROBE
+
+}  // namespace
+
+namespace {
+
+// Prefabs within prefabs, Chain1 holding Chain2 holding ... ChainN, used by one scene.
+class PrefabChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("rc-data-chain-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "scenes/prefabs");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void writeChain(int length) {
+    for (int i = 1; i <= length; ++i) {
+      std::ofstream out(root_ / "scenes/prefabs" / ("Chain" + std::to_string(i) + ".json"));
+      out << "{\"name\": \"Chain" << i << "\"";
+      if (i < length) out << ", \"children\": [{\"prefab\": \"Chain" << i + 1 << "\"}]";
+      out << "}";
+    }
+    std::ofstream(root_ / "scenes/Deep.json") << "{\"objects\": [{\"prefab\": \"Chain1\"}]}";
+  }
+  engine::SceneFileResult load() {
+    engine::SceneFileOptions options;
+    options.root = root_;
+    options.prefabDirs = {root_ / "scenes/prefabs"};
+    return engine::loadSceneFile(root_ / "scenes/Deep.json", options);
+  }
+  std::string check(const fs::path& file) {
+    std::ostringstream out;
+    engine::checkScenes(root_, {root_ / file}, out);
+    return out.str();
+  }
+
+  fs::path root_;
+};
+
+const char* const kTooDeep =
+    "scenes/prefabs/Chain64.json:1:45: /Chain64/Chain65: prefabs nest more than 64 deep (Chain1 "
+    "-> Chain2 -> ... -> Chain63 -> Chain64 -> Chain65)";
+
+TEST_F(PrefabChain, SixtyFourLevelsLoad) {
+  writeChain(64);
+  engine::SceneFileResult result = load();
+  ASSERT_TRUE(result.scene) << (result.errors.empty() ? "" : result.errors.front());
+  std::string deepest;
+  for (int i = 1; i <= 64; ++i)
+    deepest += "/Chain" + std::to_string(i);
+  EXPECT_NE(result.scene->findPath(deepest), nullptr);
+  EXPECT_EQ(check("scenes/Deep.json"), "");
+}
+
+// 8,000 levels used to exhaust the stack of the loader and of the check alike.
+TEST_F(PrefabChain, ALongerChainIsOneErrorAtTheFirstPrefabTooDeep) {
+  for (int length : {65, 8000}) {
+    SCOPED_TRACE(length);
+    writeChain(length);
+    engine::SceneFileResult result = load();
+    EXPECT_EQ(result.scene, nullptr);
+    EXPECT_EQ(result.errors, std::vector<std::string>{kTooDeep});
+    EXPECT_EQ(check("scenes/Deep.json"), std::string(kTooDeep) + "\n");
+  }
+  // A prefab checked on its own counts itself as the first level.
+  EXPECT_EQ(check("scenes/prefabs/Chain2.json"),
+            "scenes/prefabs/Chain65.json:1:45: /Chain65/Chain66: prefabs nest more than 64 deep "
+            "(Chain2 -> Chain3 -> ... -> Chain64 -> Chain65 -> Chain66)\n");
+}
+
+// Objects nested within one file are bounded by the JSON reader's depth, as before.
+TEST(SceneErrors, ObjectsNestedTooDeepInOneFileAreInvalidJson) {
+  std::string text = "{\"objects\": [";
+  for (int i = 0; i < 100; ++i)
+    text += "{\"name\": \"A\", \"children\": [";
+  for (int i = 0; i < 100; ++i)
+    text += "]}";
+  text += "]}";
+  engine::SceneFileResult result = engine::loadSceneText(text, "deep.json", {});
+  EXPECT_EQ(result.scene, nullptr);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(result.errors[0], "deep.json:1:1715: invalid JSON: nesting deeper than 128 levels");
+}
 
 }  // namespace
