@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_launcher.h"
 #include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/frontend/headless/scenario.h"
-#include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +38,14 @@ fs::path findRoot(const app::Options& o) {
   return RC_DEFAULT_ROOT;
 }
 
+/// Scenarios keep everything in memory unless a data folder is named, so that test runs
+/// never touch the player's progress.
+std::optional<fs::path> dataDirFor(const app::Options& o) {
+  if (o.dataDir) return *o.dataDir;
+  if (o.scenario) return std::nullopt;
+  return engine::defaultDataDir();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +55,8 @@ int main(int argc, char** argv) {
   const app::Options& o = std::get<app::Options>(parsed);
 
   if (o.help) {
-    std::cout << app::usageText();
+    std::cout << app::usageText() << "\nscenario commands (--scenario FILE, one a line):\n"
+              << engine::scenario::verbHelpText();
     return 0;
   }
   if (o.version) {
@@ -68,63 +76,49 @@ int main(int argc, char** argv) {
 
   if (!o.headless) return failure("this build has no window front end yet; run it with --headless");
 
-  engine::Engine game;
-  game.environment().root = root;
-  game.environment().headless = true;
-
-  if (o.logFile) {
-    std::string problem;
-    auto sink = engine::Log::fileSink(o.logFile->string(), &problem);
-    if (!sink) return failure(problem);
-    game.log().addSink(std::move(sink));
-  }
-  // A scenario prints every log line itself.
-  if (!o.scenario) game.log().addSink(engine::Log::stderrSink());
-
-  // Scenarios keep everything in memory unless a data folder is named, so that test runs
-  // never touch the player's progress.
-  if (o.dataDir || !o.scenario) {
-    fs::path dataDir = o.dataDir ? *o.dataDir : engine::defaultDataDir();
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) return failure(dataDir.string() + ": cannot make the data folder: " + ec.message());
-    std::string problem;
-    auto store = engine::SqliteSettings::open(engine::settingsFile(dataDir), problem, &game.log());
-    if (!store) return failure(problem);
-    game.setSettings(std::move(store));
-    game.environment().dataDir = dataDir;
-  }
-
-  // Headless, an opened address is a line on stdout (a scenario's runner prints it itself).
-  engine::installServices(game, {.headless = true,
-                                 .dataDir = game.environment().dataDir,
-                                 .configFile = root / "config" / "game.json",
-                                 .openOut = &std::cout});
-
+  app::GameLauncher launcher({.root = root,
+                              .dataDir = dataDirFor(o),
+                              .sceneDirs = o.sceneDirs,
+                              .startScene = o.scene,
+                              .logFile = o.logFile,
+                              .logToStderr = !o.scenario,
+                              .headless = true});
   std::string problem;
-  auto catalog = engine::SceneCatalog::open(root, o.sceneDirs, problem);
-  if (!catalog) return failure(problem);
-  std::optional<std::string> startScene = o.scene;
-  if (!startScene) startScene = catalog->nameAt(0);
-  game.setSceneProvider(std::move(catalog));
+  engine::Engine* game = launcher.launch(problem);
+  if (!game) return failure(problem);
 
   if (o.scenario) {
-    engine::scenario::Runner runner(game, std::cout, o.frameSeconds);
-    if (o.scene) {
-      game.loadScene(*o.scene);
-      runner.frames(1);
-      if (game.scene().name() != *o.scene) return failure("cannot start scene " + *o.scene);
+    int code;
+    {
+      engine::scenario::Runner runner(*game, std::cout, o.frameSeconds);
+      runner.setLauncher(&launcher);
+      if (o.scene) {
+        runner.engine().loadScene(*o.scene);
+        runner.frames(1);
+        if (runner.engine().scene().name() != *o.scene)
+          return failure("cannot start scene " + *o.scene);
+      }
+      code = runner.runFile(*o.scenario);
+      // The exit-time save is part of the run: its failure is printed like any error line.
+      std::string unsaved = launcher.end(runner.engine());
+      if (!unsaved.empty()) {
+        failure(unsaved);
+        if (code == 0) code = 1;
+      }
     }
-    return runner.runFile(*o.scenario);
+    return code;
   }
 
+  std::optional<std::string> startScene = launcher.startScene();
   if (!startScene) return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
   // Headless play shows where it is, as a scenario does.
-  game.onSceneLoaded([](engine::Scene& scene) { std::cout << "scene " << scene.name() << '\n'; });
-  game.loadScene(*startScene);
-  game.step(o.frameSeconds);
-  if (game.scene().name() != *startScene) return failure("cannot start scene " + *startScene);
-  for (int frame = 1; (!o.frames || frame < *o.frames) && !game.quitRequested(); ++frame)
-    game.step(o.frameSeconds);
+  game->onSceneLoaded([](engine::Scene& scene) { std::cout << "scene " << scene.name() << '\n'; });
+  game->loadScene(*startScene);
+  game->step(o.frameSeconds);
+  if (game->scene().name() != *startScene) return failure("cannot start scene " + *startScene);
+  for (int frame = 1; (!o.frames || frame < *o.frames) && !game->quitRequested(); ++frame)
+    game->step(o.frameSeconds);
+  // Progress that can't be saved is never dropped in silence: the line names what is lost.
+  if (!launcher.end(*game).empty()) return 1;
   return 0;
 }

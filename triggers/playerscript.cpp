@@ -135,8 +135,10 @@ void playerscript::onTriggerStay(engine::Collider& other) {
     completeParking(volume);
   }
   if (volume.compareTag("park1")) {
+    // With no animal to hand over to, the step does nothing at all: holding the truck or
+    // filling the bar would end in a hand-over to nobody, with the truck stuck for good.
+    if (!findFirstAnimal("this \"park1\" step")) return;
     holdTruck(volume);
-    findFirstAnimal("the \"park1\" hand-over to the animal");
     engine::Image* bar = wired(_parkingimg);
     if (!bar) return;
     float fill = bar->fillAmount();

@@ -41,6 +41,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect clip PATH CLIP",
+    .help = "the animation at PATH plays CLIP",
     .check = checkPath,
     .run = [](scenario::Runner& r, std::span<const std::string> a) -> scenario::VerbResult {
       std::string error;
@@ -63,6 +64,7 @@ RC_SCENARIO_VERB({
     .minArgs = 3,
     .maxArgs = 3,
     .usage = "expect parameter PATH NAME true|false",
+    .help = "a state machine's boolean parameter",
     .check = [](std::span<const std::string> a) -> std::string {
       if (std::string e = checkPath(a); !e.empty()) return e;
       return a[2] == "true" || a[2] == "false" ? "" : "the value is true or false";
@@ -86,6 +88,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect state PATH STATE",
+    .help = "a state machine's current state",
     .check = checkPath,
     .run = [](scenario::Runner& r, std::span<const std::string> a) -> scenario::VerbResult {
       std::string what = "state " + a[1] + " on " + a[0];

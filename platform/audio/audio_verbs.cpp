@@ -50,6 +50,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect sound PATH CLIP",
+    .help = "the audio source at PATH plays CLIP",
     .check = checkPath,
     .run = [](scenario::Runner& r, std::span<const std::string> a) -> scenario::VerbResult {
       std::string what = "sound " + a[1] + " from " + a[0];
@@ -70,6 +71,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect silent PATH",
+    .help = "the audio source at PATH plays nothing",
     .check = checkPath,
     .run = [](scenario::Runner& r, std::span<const std::string> a) -> scenario::VerbResult {
       std::string error;

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 
@@ -26,17 +27,7 @@ Engine& Component::engine() const {
 }
 
 void Component::setEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
-  if (!owner_ || !owner_->activeInHierarchy() || !created_) return;
-  if (enabled && !enableDelivered_ && !destroyPending_) {
-    enableDelivered_ = true;
-    onEnable();
-    if (!started_) owner_->scene()->queueStart(*this);
-  } else if (!enabled && enableDelivered_) {
-    enableDelivered_ = false;
-    onDisable();
-  }
+  Lifecycle::setEnabled(*this, enabled);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -92,8 +83,7 @@ void Component::reportEmpty(std::string_view field) const {
 }
 
 void Component::destroy() {
-  if (destroyPending_) return;
-  destroyPending_ = true;
+  if (!Lifecycle::markForDestroy(*this)) return;
   if (owner_ && owner_->scene() && owner_->scene()->running()) owner_->scene()->queueDestroy(*this);
 }
 

@@ -5,6 +5,9 @@
 //   onCreate     once, when the object first becomes active in a running scene; also for a
 //                disabled component. Objects of a scene are created in file order, depth
 //                first; within an object, component by component: onCreate then onEnable.
+//                A loaded scene's objects are all active as laid out before the first
+//                onCreate runs, so onCreate may call, start routines on or read any object
+//                of the scene, earlier or later in the file.
 //   onEnable     whenever the component becomes enabled on an active object.
 //   onStart      once, before the component's first fixed or frame step, only while enabled.
 //   onFixedStep  every fixed step (0.02 s of scaled time; none while the time scale is 0).
@@ -14,6 +17,9 @@
 //   onLateFrame  every frame, after routines (cameras).
 //   onDisable    when disabled or its object deactivated, and before destruction.
 //   onDestroy    at the end of the frame in which its object (or it) was destroyed.
+//
+// A component on its way out (its destroy, or its object's, pending) gets no onEnable and no
+// onStart. The flags behind these steps have one writer, platform/core/lifecycle.cpp.
 
 #include <cstddef>
 #include <set>
@@ -101,8 +107,9 @@ class Component {
   bool destroyPending() const { return destroyPending_; }
 
  private:
-  friend class GameObject;
-  friend class Scene;
+  friend class GameObject;  // sets the owner
+  friend class Lifecycle;   // the one writer of the flags below
+  friend class Scene;       // reads them in its passes; keeps the slot
   void reportEmpty(std::string_view field) const;
 
   GameObject* owner_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 
@@ -23,41 +24,7 @@ void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->running());
-  refreshActive(parentActive);
-}
-
-void GameObject::refreshActive(bool parentActive) {
-  bool now = parentActive && activeSelf_ && scene_ && scene_->running();
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  if (now) {
-    for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
-      Component& c = *components_[i];
-      if (!c.created_) {
-        c.created_ = true;
-        scene_->componentJoined(c);
-        c.onCreate();
-      }
-      if (activeInHierarchy_ && c.enabled_ && !c.enableDelivered_ && !c.destroyPending_) {
-        c.enableDelivered_ = true;
-        c.onEnable();
-        if (!c.started_) scene_->queueStart(c);
-      }
-    }
-    for (size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
-      children_[i]->refreshActive(true);
-  } else {
-    for (size_t i = 0; i < components_.size(); ++i) {
-      Component& c = *components_[i];
-      if (c.enableDelivered_) {
-        c.enableDelivered_ = false;
-        c.onDisable();
-      }
-      c.stopAllRoutines();
-    }
-    for (size_t i = 0; i < children_.size(); ++i)
-      children_[i]->refreshActive(false);
-  }
+  Lifecycle::refresh(*this, parentActive);
 }
 
 void GameObject::setSceneRecursive(Scene* scene) {
@@ -79,7 +46,7 @@ GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   child->setSceneRecursive(scene_);
   children_.push_back(std::move(child));
-  ref.refreshActive(activeInHierarchy_);
+  Lifecycle::refresh(ref, activeInHierarchy_);
   return ref;
 }
 
@@ -123,7 +90,7 @@ void GameObject::setParent(GameObject* newParent) {
   } else {
     scene_->adoptRoot(std::move(self));
   }
-  refreshActive(parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->running()));
+  Lifecycle::refresh(*this, parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->running()));
 }
 
 std::string GameObject::path() const {
@@ -187,16 +154,7 @@ Component& GameObject::attachComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
-  if (activeInHierarchy_) {
-    c.created_ = true;
-    scene_->componentJoined(c);
-    c.onCreate();
-    if (activeInHierarchy_ && c.enabled_ && !c.enableDelivered_) {
-      c.enableDelivered_ = true;
-      c.onEnable();
-      if (!c.started_) scene_->queueStart(c);
-    }
-  }
+  Lifecycle::attached(c);
   return c;
 }
 

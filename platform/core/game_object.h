@@ -115,15 +115,17 @@ class GameObject {
   const Lifetime& lifetime() const { return lifetime_; }
 
  private:
+  friend class Lifecycle;  // the one writer of activeInHierarchy_ and awaitingCreation_
   friend class Scene;
   void setSceneRecursive(Scene* scene);
-  void refreshActive(bool parentActive);
   void removeChild(GameObject* child, std::unique_ptr<GameObject>* out);
 
   std::string name_;
   std::string tag_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  // Laid out active by its scene's first pass, which has not run its creation steps yet.
+  bool awaitingCreation_ = false;
   bool destroyPending_ = false;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/engine.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/registry.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ GameObject& Scene::adoptRoot(std::unique_ptr<GameObject> root) {
   GameObject& ref = *root;
   root->setSceneRecursive(this);
   roots_.push_back(std::move(root));
-  if (running()) ref.refreshActive(true);
+  if (running()) Lifecycle::refresh(ref, true);
   return ref;
 }
 
@@ -68,9 +69,13 @@ GameObject* Scene::findPath(std::string_view path) const {
 void Scene::begin(Engine& engine) {
   assert(!engine_ && "scene begun twice");
   engine_ = &engine;
-  // File order, depth first; an object activated by an earlier creation step is skipped.
+  // Every object is active as laid out before the first creation step, so that a creation
+  // step may reach any object whatever the file order. The steps then run in file order,
+  // depth first; an object that an earlier step brought up already is skipped.
+  for (auto& root : roots_)
+    Lifecycle::layOut(*root, true);
   for (size_t i = 0; i < roots_.size(); ++i)
-    roots_[i]->refreshActive(true);
+    Lifecycle::createLaidOut(*roots_[i]);
 }
 
 namespace {
@@ -100,10 +105,7 @@ void Scene::queueStart(Component& c) {
 void Scene::runPendingStarts() {
   // Start-ups may enable more components; those start in this same pass.
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
-    Component* c = pendingStarts_[i].get();
-    if (!c || c->started_ || !c->enableDelivered_ || c->destroyPending_) continue;
-    c->started_ = true;
-    c->onStart();
+    if (Component* c = pendingStarts_[i].get()) Lifecycle::startIfDue(*c);
   }
   pendingStarts_.clear();
 }
@@ -143,14 +145,7 @@ void Scene::queueDestroy(Component& component) {
 }
 
 void Scene::destroyComponentNow(Component& c) {
-  if (c.enableDelivered_) {
-    c.enableDelivered_ = false;
-    c.onDisable();
-  }
-  if (c.created_ && !c.destroyed_) {
-    c.destroyed_ = true;
-    c.onDestroy();
-  }
+  Lifecycle::destroyNow(c);
   if (engine_) {
     engine_->scheduler().stopAll(c);
     engine_->scheduler().cancelInvokes(c);
@@ -164,7 +159,7 @@ void Scene::destroyComponentNow(Component& c) {
 }
 
 void Scene::destroyTree(GameObject& object) {
-  object.refreshActive(false);  // onDisable and routines end, children included
+  Lifecycle::refresh(object, false);  // onDisable and routines end, children included
   for (auto& c : object.components_)
     destroyComponentNow(*c);
   for (auto& child : object.children_)

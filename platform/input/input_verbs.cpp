@@ -31,6 +31,8 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "axis NAME VALUE",
+    .help = "holds the input axis (\"Vertical\", \"Horizontal\", \"run\") at VALUE (-1 to 1) until "
+            "changed",
     .check = [](std::span<const std::string> args) -> std::string {
       if (args[0].empty()) return "the axis needs a name";
       std::optional<float> v = parseAxisValue(args[1]);
@@ -50,6 +52,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "key KEY",
+    .help = "the key (A, D, ...) goes down in the next frame and up after it",
     .check = [](std::span<const std::string> args) -> std::string {
       if (!keyFromName(args[0]))
         return "unknown key \"" + args[0] + "\" (keys: " + std::string(kKeyNames) + ")";

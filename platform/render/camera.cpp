@@ -52,6 +52,8 @@ RC_REGISTER_COMPONENT(FollowCamera, [](auto& k) {
 RC_REGISTER_COMPONENT(MeshRenderer, [](auto& k) {
   k.field("mesh", &MeshRenderer::mesh);
   k.field("material", &MeshRenderer::material);
+  k.field("size", &MeshRenderer::size);
+  k.field("color", &MeshRenderer::color);
 });
 
 }  // namespace engine

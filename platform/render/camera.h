@@ -6,6 +6,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace engine {
 
@@ -42,11 +43,15 @@ class FollowCamera : public Component {
 };
 
 /// What the window front end draws for an object: a mesh with a material (files under
-/// assets/). Headless, nothing is drawn.
+/// assets/), stretched by `size` along the object's own axes and tinted by `color` (RGB, 0 to
+/// 1; white keeps the mesh's own colours). Headless, nothing is drawn. Disabling the renderer
+/// hides the object and leaves its logic running.
 class MeshRenderer : public Component {
  public:
   Mesh mesh;
   Material material;
+  Vec3 size{1, 1, 1};
+  Vec3 color{1, 1, 1};
 };
 
 }  // namespace engine

@@ -23,17 +23,20 @@
 namespace engine::scenario {
 namespace {
 
-// What this run's services did, and how far the expectations have matched.
+// What this run's services did, and how far the expectations have matched. The record lasts
+// the whole run; it listens to the services of each game the run starts.
 struct ServiceRecord {
   ServiceRecord() = default;
   ServiceRecord(const ServiceRecord&) = delete;
   ServiceRecord& operator=(const ServiceRecord&) = delete;
-  // The runner ends before its engine: stop listening then, so nothing calls into a gone run.
-  ~ServiceRecord() {
+  ~ServiceRecord() { stopListening(); }
+
+  void stopListening() {
     if (!services) return;
     services->removeEventListener(eventListener);
     services->removeOpenListener(openListener);
     services->setOpenOut(previousOpenOut);
+    services = nullptr;
   }
 
   Services* services = nullptr;
@@ -54,26 +57,31 @@ std::string listed(const std::vector<std::string>& items, size_t from) {
   return out;
 }
 
-[[maybe_unused]] const bool kPrintHook = addRunHook([](Runner& r) {
-  Services& services = r.engine().system<Services>();
-  ServiceRecord& record = r.state<ServiceRecord>();
-  std::ostream& out = r.out();
-  record.services = &services;
-  record.eventListener = services.addEventListener([&record, &out](const std::string& name) {
-    record.events.push_back(name);
-    out << "event " << name << '\n';
-  });
-  record.previousOpenOut = services.openOut();
-  services.setOpenOut(&out);
-  record.openListener =
-      services.addOpenListener([&record](const std::string& a) { record.opened.push_back(a); });
-});
+[[maybe_unused]] const bool kPrintHook = addRunHook(
+    [](Runner& r) {
+      Services& services = r.engine().system<Services>();
+      ServiceRecord& record = r.state<ServiceRecord>();
+      std::ostream& out = r.out();
+      record.services = &services;
+      record.eventListener = services.addEventListener([&record, &out](const std::string& name) {
+        record.events.push_back(name);
+        out << "event " << name << '\n';
+      });
+      record.previousOpenOut = services.openOut();
+      services.setOpenOut(&out);
+      record.openListener =
+          services.addOpenListener([&record](const std::string& a) { record.opened.push_back(a); });
+    },
+    // The game is about to go (a restart, or the run's end): stop listening to it.
+    [](Runner& r) { r.state<ServiceRecord>().stopListening(); });
 
 RC_SCENARIO_VERB({
     .name = "expect event",
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect event NAME",
+    .help = "an analytics event NAME was sent after the last matched `expect event` (several in a "
+            "row check the order)",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -95,6 +103,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect no-event NAME",
+    .help = "no event NAME since the scenario began",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -113,6 +122,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect event-count NAME COUNT",
+    .help = "exactly COUNT events NAME since the scenario began",
     .check = [](std::span<const std::string> a) -> std::string {
       size_t n = 0;
       auto [end, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), n);
@@ -136,6 +146,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect last-event NAME",
+    .help = "the most recent event was NAME",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -151,6 +162,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect open ADDRESS",
+    .help = "that address was opened next",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -169,6 +181,7 @@ RC_SCENARIO_VERB({
     .minArgs = 0,
     .maxArgs = 0,
     .usage = "expect no-open",
+    .help = "no address was opened after the last one matched",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string>) {
@@ -184,6 +197,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 2,
     .usage = "configure rate-us ADDRESS | configure more-apps ADDRESS | configure no-ad-mediation",
+    .help = "sets up the ad mediation service's store addresses for the run",
     .check = [](std::span<const std::string> a) -> std::string {
       if (a[0] == "no-ad-mediation") return a.size() == 1 ? "" : "no-ad-mediation takes no address";
       if (a[0] == "rate-us" || a[0] == "more-apps")

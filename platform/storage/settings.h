@@ -18,6 +18,13 @@ class SettingsStore {
   virtual void setInt(std::string_view key, int32_t value) = 0;
   /// Makes this frame's writes durable. Called by the engine at the end of every frame.
   virtual void commit() = 0;
+  /// The last commit, when the game ends: tries harder than a frame's commit may. Returns ""
+  /// when everything is saved, else one line that names the file, the cause and every key and
+  /// value that is not saved.
+  virtual std::string commitAtExit() {
+    commit();
+    return "";
+  }
 };
 
 /// Settings that live as long as the process; for tests and as the engine's default.

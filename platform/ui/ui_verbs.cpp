@@ -57,6 +57,8 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "press OPERATION | press PATH",
+    .help = "clicks the one active, interactable button whose listener names OPERATION (an error "
+            "if none or several), or the button at PATH",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -69,6 +71,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "show PATH",
+    .help = "activates the object at PATH (a panel), as the game's triggers do",
     .check =
         [](std::span<const std::string> a) {
           return a[0].starts_with('/') ? std::string() : "an object path starts with '/'";
@@ -87,6 +90,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect text PATH \"TEXT\"",
+    .help = "the text shown by the text element at PATH",
     .check =
         [](std::span<const std::string> a) {
           return a[0].starts_with('/') ? std::string() : "an object path starts with '/'";

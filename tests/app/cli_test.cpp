@@ -21,6 +21,10 @@ TEST(GameBinary, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("usage: ranch-courier"), std::string::npos);
   EXPECT_NE(help.out.find("--scenario FILE"), std::string::npos);
+  // Every scenario command is listed with its arguments.
+  for (const char* usage : {"set-field PATH#Kind FIELD VALUE", "expect field PATH#Kind FIELD VALUE",
+                            "restart\n", "hold KEY", "move PATH X Y Z [YAW]", "wait SECONDS"})
+    EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
   EXPECT_EQ(help.err, "");
 
   auto version = runGame({"--version"});
@@ -102,6 +106,29 @@ TEST(GameBinary, ACorruptStoreIsReportedAndLeftAsItWas) {
   std::ifstream in(data.path() / "settings.db", std::ios::binary);
   std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(after, junk);
+}
+
+TEST(GameBinary, ARestartKeepsTheStoreAndTheAnalyticsFileOfTheDataFolder) {
+  TempDir data;
+  const std::string scenes = std::string(RC_SOURCE_DIR) + "/tests/headless/scenes";
+  auto file = data.write("s.scenario",
+                         "set HUnlockLevels 4\nrestart\nexpect setting HUnlockLevels 4\n"
+                         "load VerbYard\nframes 1\nset-field /Canvas/Timer#TimeCounter Minutes 0\n"
+                         "set-field /Canvas/Timer#TimeCounter Seconds 1\n"
+                         "call /Canvas/Timer#TimeCounter CountDown\nrestart\n"
+                         "expect event-count level_started_GamePlay_TimesUp_level_0 1\n");
+  auto r = runGame({"--root", RC_SOURCE_DIR, "--scenario", file.string(), "--scene-dir", scenes,
+                    "--data-dir", data.path().string()});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+
+  // A later game reads what the first one saved, and the file has the event once.
+  auto check = data.write("check.scenario", "expect setting HUnlockLevels 4\n");
+  auto again = runGame(
+      {"--root", RC_SOURCE_DIR, "--scenario", check.string(), "--data-dir", data.path().string()});
+  EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+  std::ifstream in(data.path() / "analytics.jsonl");
+  std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lineCount(lines), 1) << lines;
 }
 
 }  // namespace

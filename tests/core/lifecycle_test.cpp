@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,69 @@ class LifecycleUnregistered : public engine::Component {
     if (gTrace) gTrace->push_back("fixed:Unregistered");
   }
 };
+
+// In its first fixed step, destroys `doomed` (when set) and then gives `attachTo` a new
+// component, as a trigger report might.
+class LifecycleDestroyThenAttach : public engine::Component {
+ public:
+  engine::ObjectRef doomed;
+  engine::ObjectRef attachTo;
+  void onFixedStep() override {
+    if (GameObject* d = doomed.get()) d->destroy();
+    if (GameObject* t = attachTo.get()) {
+      auto added = std::make_unique<LifecycleRecorder>();
+      added->label = "Added";
+      t->attachComponent(std::move(added));
+    }
+    doomed.reset();
+    attachTo.reset();
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleDestroyThenAttach, [](auto&) {});
+
+// A countdown that other objects start; it rings once, a twentieth of a second later.
+class LifecycleCountdown : public engine::Component {
+ public:
+  void onCreate() override { gTrace->push_back("create:Countdown"); }
+  void onEnable() override { gTrace->push_back("enable:Countdown"); }
+  void startCountdown() { startRoutine(countDown()); }
+
+ private:
+  engine::Routine countDown() {
+    gTrace->push_back("countdown:starts");
+    co_await engine::waitSeconds(0.05f);
+    gTrace->push_back("countdown:rings");
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleCountdown, [](auto&) {});
+
+// In its creation step, reads and drives objects of its scene wherever they are in the file.
+class LifecycleCaller : public engine::Component {
+ public:
+  engine::ObjectRef countdown;
+  engine::ObjectRef hidden;
+  void onCreate() override {
+    gTrace->push_back("create:Caller");
+    for (GameObject* o : {countdown.get(), hidden.get()})
+      gTrace->push_back("sees:" + o->name() + (o->activeInHierarchy() ? " active" : " inactive"));
+    if (auto* c = countdown->getComponent<LifecycleCountdown>()) c->startCountdown();
+  }
+};
+RC_REGISTER_COMPONENT(LifecycleCaller, [](auto&) {});
+
+// Runs `action` in its creation step.
+class LifecycleReshaper : public engine::Component {
+ public:
+  std::function<void()> action;
+  void onCreate() override { action(); }
+};
+RC_REGISTER_COMPONENT(LifecycleReshaper, [](auto&) {});
+
+std::unique_ptr<LifecycleRecorder> recorder(std::string label) {
+  auto r = std::make_unique<LifecycleRecorder>();
+  r->label = std::move(label);
+  return r;
+}
 
 class LifecycleTest : public ::testing::Test {
  protected:
@@ -206,6 +271,124 @@ TEST_F(LifecycleTest, EachStepReachesTheClassesThatOverrideIt) {
   EXPECT_EQ(take(), (std::vector<std::string>{"fixed:Unregistered", "fixed:PrivateSteps",
                                               "frame:LifecycleInheritsFrame", "late:LateOnly",
                                               "late:PrivateSteps"}));
+}
+
+TEST_F(LifecycleTest, ComponentAttachedDuringAFixedStepStartsOnlyOnAnObjectThatStays) {
+  struct Case {
+    const char* name;
+    bool destroy;
+    const char* attachTo;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"object that stays",
+       false,
+       "/Doomed",
+       {"create:Added", "enable:Added", "start:Added", "frame:Added", "late:Added"}},
+      {"object waiting for its destroy", true, "/Doomed", {"create:Added", "destroy:Added"}},
+      {"child of an object waiting for its destroy",
+       true,
+       "/Doomed/Child",
+       {"create:Added", "destroy:Added"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = std::make_unique<Scene>("Test");
+    GameObject& doomed = scene->createObject({.name = "Doomed"});
+    doomed.addChild({.name = "Child"});
+    auto& destroyer =
+        scene->createObject({.name = "Destroyer"}).addComponent<LifecycleDestroyThenAttach>();
+    if (c.destroy) destroyer.doomed = &doomed;
+    destroyer.attachTo = scene->findPath(c.attachTo);
+    engine.runScene(std::move(scene));  // ends the previous case's scene
+    take();
+    engine.step(0.02);  // one fixed step, in which the component is attached
+    EXPECT_EQ(take(), c.trace);
+  }
+}
+
+struct FirstPassCase {
+  const char* name;
+  bool callerFirst;
+  std::vector<std::string> creation;
+};
+
+void PrintTo(const FirstPassCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LifecycleFirstPassTest : public LifecycleTest,
+                               public ::testing::WithParamInterface<FirstPassCase> {};
+
+TEST_P(LifecycleFirstPassTest, CreationStepReachesEveryObjectOfTheSceneWhateverTheFileOrder) {
+  auto scene = std::make_unique<Scene>("Test");
+  auto addCaller = [&] {
+    return &scene->createObject({.name = "Caller"}).addComponent<LifecycleCaller>();
+  };
+  LifecycleCaller* caller = GetParam().callerFirst ? addCaller() : nullptr;
+  GameObject& countdown = scene->createObject({.name = "Parent"}).addChild({.name = "Countdown"});
+  countdown.addComponent<LifecycleCountdown>();
+  GameObject& hidden =
+      scene->createObject({.name = "Off", .active = false}).addChild({.name = "Hidden"});
+  if (!caller) caller = addCaller();
+  caller->countdown = &countdown;
+  caller->hidden = &hidden;
+
+  engine.runScene(std::move(scene));
+  EXPECT_EQ(take(), GetParam().creation);
+  for (int i = 0; i < 3; ++i)
+    engine.step(0.02);
+  EXPECT_EQ(take(), (std::vector<std::string>{"countdown:rings"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CallerPlaces, LifecycleFirstPassTest,
+    ::testing::Values(
+        FirstPassCase{"CallerFirst",
+                      true,
+                      {"create:Caller", "sees:Countdown active", "sees:Hidden inactive",
+                       "countdown:starts", "create:Countdown", "enable:Countdown"}},
+        FirstPassCase{"CallerLast",
+                      false,
+                      {"create:Countdown", "enable:Countdown", "create:Caller",
+                       "sees:Countdown active", "sees:Hidden inactive", "countdown:starts"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(LifecycleTest, LaterObjectChangedByAnEarlierCreationStepIsCreatedOnceInTreeOrder) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& first, GameObject& later)> change;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"moved under an object the pass has left behind",
+       [](GameObject& first, GameObject& later) { later.setParent(&first); },
+       {"create:Later", "enable:Later", "create:Kid", "enable:Kid"}},
+      {"given a component",
+       [](GameObject&, GameObject& later) { later.attachComponent(recorder("Given")); },
+       {"create:Later", "enable:Later", "create:Given", "enable:Given", "create:Kid",
+        "enable:Kid"}},
+      {"given a child",
+       [](GameObject&, GameObject& later) {
+         later.addChild({.name = "NewKid"}).attachComponent(recorder("NewKid"));
+       },
+       {"create:Later", "enable:Later", "create:Kid", "enable:Kid", "create:NewKid",
+        "enable:NewKid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = std::make_unique<Scene>("Test");
+    GameObject& first = scene->createObject({.name = "First"});
+    GameObject& early = scene->createObject({.name = "Early"});
+    GameObject& later = scene->createObject({.name = "Later"});
+    later.attachComponent(recorder("Later"));
+    later.addChild({.name = "Kid"}).attachComponent(recorder("Kid"));
+    early.addComponent<LifecycleReshaper>().action = [&] { c.change(first, later); };
+    engine.runScene(std::move(scene));
+    EXPECT_EQ(take(), c.trace);
+    engine.runScene(std::make_unique<Scene>("Empty"));
+    take();
+  }
 }
 
 }  // namespace

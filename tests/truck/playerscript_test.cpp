@@ -383,8 +383,26 @@ TEST_F(TruckTriggers, MissingAnimalHolderIsOneErrorAndNoCrash) {
   for (int i = 0; i < 205; ++i)
     stay(park1);
   EXPECT_EQ(errorsNaming("\"Animals\""), 1) << log.errors().size();
-  EXPECT_TRUE(mainCam->activeSelf()) << "the rest of the hand-over still happens";
+  EXPECT_EQ(errorsNaming("skipping this \"park1\" step"), 1);
+  // The step is skipped whole: the truck is not held, the bar stays empty and hidden, and
+  // nothing is handed over to an animal that is not there.
+  EXPECT_EQ(bar->fillAmount(), 0);
+  EXPECT_FALSE(bar->gameObject().activeSelf());
+  EXPECT_FALSE(frame_->activeSelf());
+  EXPECT_FALSE(truckBody->isKinematic);
+  EXPECT_TRUE(truckControls->activeSelf());
+  EXPECT_FALSE(mainCam->activeSelf());
+  EXPECT_TRUE(vxcCam->activeSelf());
+  EXPECT_FALSE(controls[6]->activeSelf());
+  EXPECT_FALSE(back->activeSelf());
   EXPECT_EQ(ps->_sheep.get(), nullptr);
+
+  // Once the holder is back, the next step holds the truck and parking goes on as usual.
+  animals->gameObject().setActive(true);
+  stay(park1);
+  EXPECT_TRUE(truckBody->isKinematic);
+  EXPECT_FLOAT_EQ(bar->fillAmount(), playerscript::kParkingStep);
+  EXPECT_EQ(ps->_sheep.get(), sheep);
 }
 
 TEST_F(TruckTriggers, CameraHandOverAfterThreeSecondsOfRealTimeEvenWhilePaused) {

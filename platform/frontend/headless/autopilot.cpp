@@ -271,6 +271,9 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 2,
     .usage = "drive-to PATH [SECONDS]",
+    .help = "the autopilot steers the truck, through the input axes, until it touches the object "
+            "at PATH (default 60 s; then FAIL); it follows the truck's RoutePoints when the scene "
+            "gives them",
     .check = checkArgs,
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -295,6 +298,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 2,
     .usage = "walk-to PATH [SECONDS]",
+    .help = "the same for the walker the player controls",
     .check = checkArgs,
     .run =
         [](Runner& r, std::span<const std::string> a) {

@@ -66,6 +66,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "set KEY VALUE",
+    .help = "stores an integer setting",
     .check = [](std::span<const std::string> a) -> std::string {
       return parseInt(a[1]) ? "" : "VALUE must be a 32-bit integer";
     },
@@ -81,6 +82,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "load SCENE",
+    .help = "loads a scene by name (it replaces the running scene at the end of the next frame)",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -103,6 +105,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "wait SECONDS",
+    .help = "runs frames for that much unscaled time",
     .check = [](std::span<const std::string> a) -> std::string {
       auto s = parseNumber(a[0]);
       return s && *s >= 0 ? "" : "SECONDS must be a number, 0 or more";
@@ -119,6 +122,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "frames N",
+    .help = "runs N frames",
     .check = [](std::span<const std::string> a) -> std::string {
       auto n = parseInt(a[0]);
       return n && *n >= 0 ? "" : "N must be a whole number, 0 or more";
@@ -135,6 +139,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 3,
     .usage = "call PATH[#KIND] OPERATION [ARGUMENT]",
+    .help = "calls a registered operation of the component at PATH",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -155,6 +160,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect active PATH",
+    .help = "the object is active in the hierarchy",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -171,6 +177,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect inactive PATH",
+    .help = "the object is not active in the hierarchy",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -186,6 +193,7 @@ RC_SCENARIO_VERB({
     .minArgs = 2,
     .maxArgs = 2,
     .usage = "expect setting KEY VALUE",
+    .help = "the stored setting holds VALUE",
     .check = [](std::span<const std::string> a) -> std::string {
       return parseInt(a[1]) ? "" : "VALUE must be a 32-bit integer";
     },
@@ -204,6 +212,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect scene NAME",
+    .help = "the running scene",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -218,6 +227,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect log \"LINE\"",
+    .help = "that debug or error line was written since the scenario began",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -233,6 +243,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect timescale VALUE",
+    .help = "the global time scale",
     .check = [](std::span<const std::string> a) -> std::string {
       return parseNumber(a[0]) ? "" : "VALUE must be a number";
     },
@@ -254,6 +265,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "print PATH",
+    .help = "prints an object and its components' fields",
     .check = [](std::span<const std::string> a) { return checkPath(a[0]); },
     .run =
         [](Runner& r, std::span<const std::string> a) {

@@ -17,8 +17,13 @@ std::vector<VerbSpec>& verbTable() {
   return table;
 }
 
-std::vector<std::function<void(Runner&)>>& runHooks() {
-  static std::vector<std::function<void(Runner&)>> hooks;
+struct RunHook {
+  std::function<void(Runner&)> start;
+  std::function<void(Runner&)> end;
+};
+
+std::vector<RunHook>& runHooks() {
+  static std::vector<RunHook> hooks;
   return hooks;
 }
 
@@ -96,8 +101,8 @@ bool addVerb(VerbSpec verb) {
   return true;
 }
 
-bool addRunHook(std::function<void(Runner&)> hook) {
-  runHooks().push_back(std::move(hook));
+bool addRunHook(std::function<void(Runner&)> start, std::function<void(Runner&)> end) {
+  runHooks().push_back({std::move(start), std::move(end)});
   return true;
 }
 
@@ -110,19 +115,69 @@ std::vector<const VerbSpec*> verbs() {
   return out;
 }
 
+std::string verbHelpText() {
+  std::string text;
+  for (const VerbSpec* verb : verbs()) {
+    text += "  " + verb->usage + "\n";
+    if (!verb->help.empty()) text += "      " + verb->help + "\n";
+  }
+  return text;
+}
+
 Runner::Runner(Engine& engine, std::ostream& out, double frameSeconds)
-    : engine_(engine), out_(out), frameSeconds_(frameSeconds) {
-  logSink_ = engine_.log().addSink([this](LogLevel level, std::string_view line) {
+    : engine_(&engine), out_(out), frameSeconds_(frameSeconds) {
+  attach();
+}
+
+Runner::~Runner() {
+  detach();
+}
+
+void Runner::attach() {
+  logSink_ = engine_->log().addSink([this](LogLevel level, std::string_view line) {
     logLines_.emplace_back(line);
     out_ << (level == LogLevel::Error ? "error " : "log ") << line << '\n';
   });
   sceneListener_ =
-      engine_.onSceneLoaded([this](Scene& scene) { out_ << "scene " << scene.name() << '\n'; });
+      engine_->onSceneLoaded([this](Scene& scene) { out_ << "scene " << scene.name() << '\n'; });
 }
 
-Runner::~Runner() {
-  engine_.log().removeSink(logSink_);
-  engine_.removeSceneListener(sceneListener_);
+void Runner::detach() {
+  if (hooksStarted_) {
+    for (auto& hook : runHooks())
+      if (hook.end) hook.end(*this);
+    hooksStarted_ = false;
+  }
+  engine_->log().removeSink(logSink_);
+  engine_->removeSceneListener(sceneListener_);
+}
+
+void Runner::startHooks() {
+  for (auto& hook : runHooks())
+    if (hook.start) hook.start(*this);
+  hooksStarted_ = true;
+}
+
+std::string Runner::restart() {
+  if (!launcher_) return "this runner cannot start the game again (no launcher)";
+  // The end of the game (the exit-time save) writes its error lines while the run still
+  // listens, so they are printed and count for `expect log`.
+  std::string unsaved = launcher_->end(*engine_);
+  if (!unsaved.empty()) return "progress saved at the end of the game, found " + unsaved;
+  detach();
+  std::string error;
+  Engine* next = launcher_->relaunch(error);
+  if (!next) return "the game started again, found " + error;
+  engine_ = next;
+  attach();
+  startHooks();
+  std::optional<std::string> scene = launcher_->startScene();
+  if (!scene) return "the game started again, found no start scene";
+  engine_->loadScene(*scene);
+  frames(1);
+  if (engine_->scene().name() != *scene)
+    return "the game started again on scene " + *scene + ", found " + engine_->scene().name();
+  return "";
 }
 
 int Runner::runFile(const std::filesystem::path& file) {
@@ -177,8 +232,7 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
     plan.push_back({{lineNumber, std::move(*words)}, verb, nameWords});
   }
 
-  for (auto& hook : runHooks())
-    hook(*this);
+  if (!hooksStarted_) startHooks();
 
   for (const Planned& p : plan) {
     line_ = p.command.line;
@@ -201,7 +255,7 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
 
 void Runner::frames(int count) {
   for (int i = 0; i < count; ++i)
-    engine_.step(frameSeconds_);
+    engine_->step(frameSeconds_);
 }
 
 void Runner::runFor(double seconds) {
@@ -215,7 +269,7 @@ bool Runner::runUntil(const std::function<bool()>& done, double seconds) {
   if (done()) return true;
   double elapsed = 0;
   while (elapsed + 1e-9 < seconds) {
-    engine_.step(frameSeconds_);
+    engine_->step(frameSeconds_);
     elapsed += frameSeconds_;
     if (done()) return true;
   }
@@ -223,7 +277,7 @@ bool Runner::runUntil(const std::function<bool()>& done, double seconds) {
 }
 
 GameObject* Runner::findObject(std::string_view path) const {
-  return engine_.scene().findPath(path);
+  return engine_->scene().findPath(path);
 }
 
 Component* Runner::findComponent(std::string_view pathAndKind, std::string& error) const {

@@ -65,6 +65,8 @@ struct VerbSpec {
   int maxArgs = 0;
   /// Shown in errors and in --help: "wait SECONDS".
   std::string usage;
+  /// One line for --help: what the verb does.
+  std::string help;
   /// Checks the arguments before the scenario runs; returns "" when they are fine.
   std::function<std::string(std::span<const std::string> args)> check;
   std::function<VerbResult(Runner& runner, std::span<const std::string> args)> run;
@@ -72,11 +74,29 @@ struct VerbSpec {
 
 /// Adds a verb; returns true so that it can initialise a static.
 bool addVerb(VerbSpec verb);
-/// Adds a hook called when a run begins (after the engine is set up, before the first
-/// command), to attach observers such as the printing of analytics events.
-bool addRunHook(std::function<void(Runner&)> hook);
+/// Adds hooks that attach observers (such as the printing of analytics events) to the game
+/// a run drives: `start` is called when a game starts within the run (before the first
+/// command, and after each `restart`), `end` before that game's engine goes away.
+bool addRunHook(std::function<void(Runner&)> start, std::function<void(Runner&)> end = {});
 /// Every registered verb, sorted by name.
 std::vector<const VerbSpec*> verbs();
+/// The verbs as --help lists them: each one's usage, then its line of help.
+std::string verbHelpText();
+
+/// How `restart` ends the running game and starts it again. Given by the front end that made
+/// the game, since it knows how a game is set up (stores, services, scenes).
+class GameLauncher {
+ public:
+  virtual ~GameLauncher() = default;
+  /// Ends the game as a quit does, with the exit-time save. Returns "" when everything was
+  /// saved, else what was not (the error line has been written to the game's log).
+  virtual std::string end(Engine& game) = 0;
+  /// Destroys the ended game and makes a new one on the same data (settings, analytics).
+  /// Returns nullptr with `error` set when the new game can't be made.
+  virtual Engine* relaunch(std::string& error) = 0;
+  /// The scene a started game begins with; nullopt when the build lists none.
+  virtual std::optional<std::string> startScene() = 0;
+};
 
 #define RC_SCENARIO_VERB_CAT2(a, b) a##b
 #define RC_SCENARIO_VERB_CAT(a, b) RC_SCENARIO_VERB_CAT2(a, b)
@@ -89,13 +109,23 @@ class Runner {
  public:
   Runner(Engine& engine, std::ostream& out, double frameSeconds);
   ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  /// Lets `restart` end and restart the game; without one, `restart` fails. `launcher` must
+  /// outlive the runner.
+  void setLauncher(GameLauncher* launcher) { launcher_ = launcher; }
+  /// Ends the game as a quit does and starts it again on its start scene. Returns "" on
+  /// success, else what went wrong (nothing saved at the end, no new game).
+  std::string restart();
 
   /// Reads and checks the whole file, then runs it. Returns the exit code: 0 success,
   /// 1 a failed expectation, 2 a malformed scenario (or a file that can't be read).
   int runFile(const std::filesystem::path& file);
   int runText(std::string_view text, const std::string& fileName);
 
-  Engine& engine() { return engine_; }
+  /// The game being driven; another one after each `restart`.
+  Engine& engine() { return *engine_; }
   std::ostream& out() { return out_; }
   double frameSeconds() const { return frameSeconds_; }
   /// The line being run.
@@ -129,7 +159,13 @@ class Runner {
   }
 
  private:
-  Engine& engine_;
+  void attach();
+  void detach();
+  void startHooks();
+
+  Engine* engine_;
+  GameLauncher* launcher_ = nullptr;
+  bool hooksStarted_ = false;
   std::ostream& out_;
   double frameSeconds_;
   int line_ = 0;

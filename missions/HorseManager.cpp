@@ -1,0 +1,231 @@
+#include "missions/HorseManager.h"
+
+#include "characters/Human_Controller1.h"
+#include "missions/TypingText.h"
+#include "missions/mission_steps.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/render/camera.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/button.h"
+#include "progress/TimeCounter.h"
+#include "triggers/ArrowTarget.h"
+#include "triggers/wired_switches.h"
+
+using triggers::hide;
+using triggers::show;
+
+namespace {
+constexpr std::string_view kLevelKey = "HLevel";
+}
+
+void HorseManager::onStart() {
+  engine().time().setTimeScale(1);
+  std::optional<int32_t> level = missions::storedLevel(*this, kLevelKey);
+  if (!level || !missions::enterLevel(*this, _levels, _player, *level)) return;
+  _textoflevel();
+}
+
+void HorseManager::_textoflevel() {
+  switch (engine().settings().getInt(kLevelKey)) {
+    case 1:
+      level1();
+      break;
+    case 2:
+      level2();
+      break;
+    case 3:
+      level3();
+      break;
+    case 4:
+      level4();
+      break;
+    case 5:
+      level5();
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+void type(const engine::Component& by, const engine::Ref<TypingText>& bar, const char* text) {
+  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(text);
+}
+}  // namespace
+
+// At the wheel: the cameras, controls and bodies stay as the scene lays them out.
+void HorseManager::level1() {
+  type(*this, _type,
+       "Land Lord want his Horses to transport to city from farm. Go to farm and bring the "
+       "horse.");
+  missions::writeTimeLimit(*this, _time, 5, 20);
+  missions::pointArrow(*this, _target, _assighntargets, 0);
+  anim = _1sthorse;
+}
+
+// On foot with the second horse; the first already stands in the truck.
+void HorseManager::level2() {
+  missions::followTarget(*this, _targethorse, _2ndhorse);
+  anim = _2ndlevelhorse;
+  hide(*this, backk);
+  type(*this, _type, "Take horse to truck.");
+  missions::writeTimeLimit(*this, _time, 6, 20);
+  missions::hideArrow(*this, _target);
+  missions::showFollowCamera(*this, _targethorse);
+  hide(*this, vxccam);
+  missions::setKinematic(*this, _player, true);
+  show(*this, _1sthorsetruck);
+  show(*this, destination);
+  show(*this, animalcontrolls);
+  hide(*this, truckcontrolls);
+  invoke("waitforback", kBackDelay);
+}
+
+// At the wheel with both horses loaded; the action buttons keep the scene's animal.
+void HorseManager::level3() {
+  show(*this, _1sthorsetruck);
+  show(*this, _2ndhorsetruck);
+  type(*this, _type, "Drive Truck and take horse to the city.");
+  missions::writeTimeLimit(*this, _time, 7, 20);
+  missions::pointArrow(*this, _target, _assighntargets, 1);
+}
+
+// On foot: the first horse leaves the truck for the farm.
+void HorseManager::level4() {
+  hideCoatButtons();
+  missions::enableChildCollider(*this, _1sthorsetruck);
+  missions::enableWalker(*this, _1sthorsetruck);
+  missions::setKinematic(*this, _1sthorsetruck, false);
+  hide(*this, backk);
+  show(*this, horsearrowlevel4);
+  missions::setTruckScriptEnabled(*this, truck, false);
+  anim = _1sthorsetruck;
+  type(*this, _type, "Take first Horse into farm");
+  show(*this, _1sthorsetruck);
+  missions::writeTimeLimit(*this, _time, 8, 20);
+  show(*this, _2ndhorsetruck);
+  missions::hideArrow(*this, _target);
+  hide(*this, truckcontrolls);
+  show(*this, animalcontrolls);
+  missions::followTarget(*this, _targethorse, _1sthorsetruck);
+  invoke("waitforback", kBackDelay);
+  missions::setKinematic(*this, truck, true);
+  hide(*this, vxccam);
+  missions::showFollowCamera(*this, _targethorse);
+  missions::detach(*this, _1sthorsetruck);
+}
+
+// On foot: the second horse follows the first into the farm.
+void HorseManager::level5() {
+  hideCoatButtons();
+  hide(*this, backk);
+  anim = _2ndhorsetruck;
+  show(*this, horsearrowlevel5);
+  missions::setTruckScriptEnabled(*this, truck, false);
+  missions::followTarget(*this, _targethorse, _2ndhorsetruck);
+  type(*this, _type, "Take second Horse into farm");
+  hide(*this, _1sthorsetruck);
+  missions::writeTimeLimit(*this, _time, 9, 20);
+  show(*this, _2ndhorsetruck);
+  missions::hideArrow(*this, _target);
+  hide(*this, truckcontrolls);
+  show(*this, animalcontrolls);
+  missions::enableChildCollider(*this, _2ndhorsetruck);
+  missions::enableWalker(*this, _2ndhorsetruck);
+  missions::setKinematic(*this, _2ndhorsetruck, false);
+  invoke("waitforback", kBackDelay);
+  invoke("wait11", kBackDelay);
+  missions::setKinematic(*this, truck, true);
+  hide(*this, vxccam);
+  missions::showFollowCamera(*this, _targethorse);
+  missions::detach(*this, _2ndhorsetruck);
+}
+
+void HorseManager::hideCoatButtons() {
+  for (const engine::ObjectRef& button : _colorbtn)
+    if (engine::GameObject* b = button.get()) b->setActive(false);
+}
+
+void HorseManager::_upmovehorse() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+  if (engine::Button* button = restButton(upbtn))
+    startRoutine(waitforupbuttton(engine::Ref<engine::Button>(button)));
+}
+
+void HorseManager::_idle() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+}
+
+void HorseManager::_kickhorse() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+  if (engine::Button* button = restButton(kickbtn))
+    startRoutine(waitforkickbuttton(engine::Ref<engine::Button>(button)));
+}
+
+engine::Button* HorseManager::restButton(const engine::ObjectRef& holder) {
+  engine::GameObject* o = wired(holder);
+  if (!o) return nullptr;
+  auto* button = o->getComponent<engine::Button>();
+  if (!button) {
+    missions::reportProblem(*this, fieldKey(&holder) + " " + o->path() + " has no Button");
+    return nullptr;
+  }
+  button->interactable = false;
+  return button;
+}
+
+engine::Routine HorseManager::waitforupbuttton(engine::Ref<engine::Button> button) {
+  co_await engine::waitSeconds(kUpCooldown);
+  if (engine::Button* b = button.get()) b->interactable = true;
+}
+
+engine::Routine HorseManager::waitforkickbuttton(engine::Ref<engine::Button> button) {
+  co_await engine::waitSeconds(kKickCooldown);
+  if (engine::Button* b = button.get()) b->interactable = true;
+}
+
+void HorseManager::waitforback() {
+  show(*this, back);
+}
+
+void HorseManager::wait11() {
+  missions::enableWalker(*this, _1sthorsetruck);
+}
+
+RC_REGISTER_COMPONENT(HorseManager, [](auto& k) {
+  k.field("_levels", &HorseManager::_levels);
+  k.field("_player", &HorseManager::_player);
+  k.field("_type", &HorseManager::_type);
+  k.field("_time", &HorseManager::_time);
+  k.field("_target", &HorseManager::_target);
+  k.field("_assighntargets", &HorseManager::_assighntargets);
+  k.field("_2ndhorse", &HorseManager::_2ndhorse);
+  k.field("truck", &HorseManager::truck);
+  k.field("animalcontrolls", &HorseManager::animalcontrolls);
+  k.field("truckcontrolls", &HorseManager::truckcontrolls);
+  k.field("vxccam", &HorseManager::vxccam);
+  k.field("_targethorse", &HorseManager::_targethorse);
+  k.field("_1sthorsetruck", &HorseManager::_1sthorsetruck);
+  k.field("_2ndhorsetruck", &HorseManager::_2ndhorsetruck);
+  k.field("destination", &HorseManager::destination);
+  k.field("back", &HorseManager::back);
+  k.field("_1sthorse", &HorseManager::_1sthorse);
+  k.field("_2ndlevelhorse", &HorseManager::_2ndlevelhorse);
+  k.field("anim", &HorseManager::anim);
+  k.field("upbtn", &HorseManager::upbtn);
+  k.field("kickbtn", &HorseManager::kickbtn);
+  k.field("horsearrowlevel4", &HorseManager::horsearrowlevel4);
+  k.field("horsearrowlevel5", &HorseManager::horsearrowlevel5);
+  k.field("backk", &HorseManager::backk);
+  k.field("_colorbtn", &HorseManager::_colorbtn);
+  k.field("_dog", &HorseManager::_dog);
+  k.field("attackbtn", &HorseManager::attackbtn);
+  k.field("upbtns", &HorseManager::upbtns);
+  k.operation("_upmovehorse", &HorseManager::_upmovehorse);
+  k.operation("_idle", &HorseManager::_idle);
+  k.operation("_kickhorse", &HorseManager::_kickhorse);
+  k.operation("waitforback", &HorseManager::waitforback);
+  k.operation("wait11", &HorseManager::wait11);
+});

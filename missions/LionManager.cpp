@@ -1,0 +1,168 @@
+#include "missions/LionManager.h"
+
+#include "characters/Human_Controller1.h"
+#include "missions/TypingText.h"
+#include "missions/mission_steps.h"
+#include "platform/anim/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/render/camera.h"
+#include "platform/storage/settings.h"
+#include "progress/TimeCounter.h"
+#include "triggers/ArrowTarget.h"
+#include "triggers/wired_switches.h"
+
+using triggers::hide;
+using triggers::show;
+
+namespace {
+constexpr std::string_view kLevelKey = "LLevel";
+
+void type(const engine::Component& by, const engine::Ref<TypingText>& bar, const char* text) {
+  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(text);
+}
+}  // namespace
+
+void LionManager::onStart() {
+  // A level that cannot be set up still gets its cage: the per-level step shows it first,
+  // whatever the stored level.
+  std::optional<int32_t> level = missions::storedLevel(*this, kLevelKey);
+  if (level && !missions::enterLevel(*this, _levels, _player, *level)) return;
+  _textoflevel();
+}
+
+void LionManager::_textoflevel() {
+  show(*this, cage1);
+  switch (engine().settings().getInt(kLevelKey)) {
+    case 1:
+      level1();
+      break;
+    case 2:
+      level2();
+      break;
+    case 3:
+      level3();
+      break;
+    case 4:
+      level4();
+      break;
+    case 5:
+      level5();
+      break;
+    default:
+      break;
+  }
+}
+
+void LionManager::setCageAnimator(bool enabled) {
+  engine::GameObject* cage = wired(cage1);
+  if (!cage) return;
+  if (auto* door = cage->getComponent<engine::Animator>()) {
+    door->setEnabled(enabled);
+    if (enabled) door->setBool("doorOpen", true);
+  } else {
+    missions::reportProblem(*this, "cage1 " + cage->path() + " has no Animator for its door");
+  }
+}
+
+// At the wheel, off to the jungle.
+void LionManager::level1() {
+  type(*this, _type, "Zoo Owner want new lion for Zoo. Go to Jungle to bring a lion!");
+  missions::writeTimeLimit(*this, _time, 5, 50);
+  missions::pointArrow(*this, _target, _assighntargets, 0);
+  anim = firstlion;
+}
+
+// At the wheel with the lion in the truck; the action buttons keep the scene's animal.
+void LionManager::level2() {
+  type(*this, _type, "Take Lion to Zoo for people entertainment.");
+  missions::writeTimeLimit(*this, _time, 6, 50);
+  setCageAnimator(false);
+  missions::pointArrow(*this, _target, _assighntargets, 1);
+  show(*this, trucklion);
+}
+
+// On foot: the lion walks from the truck into its open cage, still the truck's child.
+void LionManager::level3() {
+  hide(*this, backk);
+  show(*this, arrowlevel3);
+  type(*this, _type, "Take Lion to his Zoo cage");
+  setCageAnimator(true);
+  missions::writeTimeLimit(*this, _time, 8, std::nullopt);
+  missions::setTruckScriptEnabled(*this, _player, false);
+  missions::setKinematic(*this, _player, true);
+  invoke("waitforback", kBackDelay);
+  missions::setKinematic(*this, trucklion, false);
+  anim = trucklion;
+  hide(*this, truckcontrolls);
+  show(*this, lioncontrols);
+  show(*this, trucklion);
+  missions::hideArrow(*this, _target);
+  missions::enableWalker(*this, trucklion);
+  hide(*this, vxcCamera);
+  missions::showFollowCamera(*this, _targetLionCam);
+  missions::followTarget(*this, _targetLionCam, trucklion);
+}
+
+// At the wheel, to fetch the unwell lion from the zoo.
+void LionManager::level4() {
+  type(*this, _type, "Lion is not in good condition. GO to Zoo and take them to hospital.");
+  missions::writeTimeLimit(*this, _time, 9, 50);
+  missions::pointArrow(*this, _target, _assighntargets, 2);
+  anim = secondlion;
+}
+
+// At the wheel with the unwell lion in the truck, its trigger component off.
+void LionManager::level5() {
+  hide(*this, backk);
+  anim = trucklion2;
+  missions::setTruckScriptEnabled(*this, _player, false);
+  type(*this, _type, "Take Lion to veterinary Hospital for check up.");
+  missions::writeTimeLimit(*this, _time, 10, 30);
+  missions::pointArrow(*this, _target, _assighntargets, 3);
+  setCageAnimator(false);
+  show(*this, trucklion2);
+}
+
+void LionManager::_upmoveLion() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+}
+
+void LionManager::_idle() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+}
+
+void LionManager::_kickLion() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+}
+
+void LionManager::waitforback() {
+  show(*this, back);
+}
+
+RC_REGISTER_COMPONENT(LionManager, [](auto& k) {
+  k.field("_levels", &LionManager::_levels);
+  k.field("_player", &LionManager::_player);
+  k.field("_type", &LionManager::_type);
+  k.field("_time", &LionManager::_time);
+  k.field("_target", &LionManager::_target);
+  k.field("_assighntargets", &LionManager::_assighntargets);
+  k.field("_targetLionCam", &LionManager::_targetLionCam);
+  k.field("back", &LionManager::back);
+  k.field("vxcCamera", &LionManager::vxcCamera);
+  k.field("anim", &LionManager::anim);
+  k.field("cage1", &LionManager::cage1);
+  k.field("firstlion", &LionManager::firstlion);
+  k.field("secondlion", &LionManager::secondlion);
+  k.field("trucklion", &LionManager::trucklion);
+  k.field("trucklion2", &LionManager::trucklion2);
+  k.field("truckcontrolls", &LionManager::truckcontrolls);
+  k.field("lioncontrols", &LionManager::lioncontrols);
+  k.field("arrowlevel3", &LionManager::arrowlevel3);
+  k.field("backk", &LionManager::backk);
+  k.operation("_upmoveLion", &LionManager::_upmoveLion);
+  k.operation("_idle", &LionManager::_idle);
+  k.operation("_kickLion", &LionManager::_kickLion);
+  k.operation("waitforback", &LionManager::waitforback);
+});

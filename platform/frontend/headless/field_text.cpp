@@ -1,0 +1,211 @@
+#include "platform/frontend/headless/field_text.h"
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/frontend/headless/verb_args.h"
+
+namespace engine::scenario {
+namespace {
+
+bool isNone(std::string_view text) {
+  return text == "none" || text == "null";
+}
+
+std::optional<float> parseFloat(std::string_view text, std::string& error) {
+  std::optional<double> v = parseNumberArg(text);
+  if (!v) {
+    error = "\"" + std::string(text) + "\" is not a number";
+    return std::nullopt;
+  }
+  if (std::fabs(*v) > FLT_MAX) {
+    error = std::string(text) + " is out of range for a number field";
+    return std::nullopt;
+  }
+  return static_cast<float>(*v);
+}
+
+std::optional<Vec3> parseVector(std::string_view text, std::string& error) {
+  std::string_view body = text;
+  if (body.size() >= 2 &&
+      ((body.front() == '(' && body.back() == ')') || (body.front() == '[' && body.back() == ']')))
+    body = body.substr(1, body.size() - 2);
+  std::vector<float> numbers;
+  size_t i = 0;
+  auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
+  while (i < body.size()) {
+    while (i < body.size() && separator(body[i]))
+      ++i;
+    if (i >= body.size()) break;
+    size_t start = i;
+    while (i < body.size() && !separator(body[i]))
+      ++i;
+    std::optional<float> n = parseFloat(body.substr(start, i - start), error);
+    if (!n) return std::nullopt;
+    numbers.push_back(*n);
+  }
+  if (numbers.size() != 3) {
+    error = "\"" + std::string(text) + "\" is not a vector of three numbers (write 1,0,-2)";
+    return std::nullopt;
+  }
+  return Vec3{numbers[0], numbers[1], numbers[2]};
+}
+
+std::string checkReference(const FieldType& type, std::string_view text) {
+  if (isNone(text)) return "";
+  if (text.empty() || text.front() != '/')
+    return "\"" + std::string(text) + "\" is not a reference (an object path, or none)";
+  size_t hash = text.find('#');
+  if (type.kind == ValueKind::Object) {
+    if (hash != std::string_view::npos)
+      return "an object reference is a path without #Kind, not \"" + std::string(text) + "\"";
+    return "";
+  }
+  if (hash == std::string_view::npos || hash + 1 == text.size())
+    return "a component reference is PATH#Kind, not \"" + std::string(text) + "\"";
+  std::string_view kindName = text.substr(hash + 1);
+  const ComponentKind* kind = Registry::global().find(kindName);
+  if (!kind) return "no component kind \"" + std::string(kindName) + "\"";
+  if (type.accepts && !type.accepts(kind->prototype()))
+    return "the field is a " + type.describe() + "; a " + kind->name + " is not one";
+  return "";
+}
+
+Component* findComponentAt(const Scene& scene, std::string_view text, std::string& error) {
+  size_t hash = text.find('#');
+  std::string_view path = text.substr(0, hash);
+  std::string_view kindName = text.substr(hash + 1);
+  GameObject* object = scene.findPath(path);
+  if (!object) {
+    error = "no object at " + std::string(path);
+    return nullptr;
+  }
+  for (auto& c : object->components()) {
+    const ComponentKind* kind = Registry::global().kindOf(*c);
+    if (kind && kind->name == kindName) return c.get();
+  }
+  error = std::string(path) + " has no " + std::string(kindName);
+  return nullptr;
+}
+
+}  // namespace
+
+std::string checkFieldText(const FieldType& type, std::string_view text) {
+  std::string error;
+  if (type.array) return "the field is an " + type.describe() + "; arrays are not written here";
+  switch (type.kind) {
+    case ValueKind::Bool:
+      return text == "true" || text == "false" ? "" : "a boolean is true or false";
+    case ValueKind::Int:
+      return parseIntArg(text) ? "" : "\"" + std::string(text) + "\" is not a 32-bit integer";
+    case ValueKind::Float:
+      return parseFloat(text, error) ? "" : error;
+    case ValueKind::Vec3:
+      return parseVector(text, error) ? "" : error;
+    case ValueKind::String:
+    case ValueKind::Asset:
+      return "";
+    case ValueKind::Object:
+    case ValueKind::Component:
+      return checkReference(type, text);
+    default:
+      return "a " + type.describe() + " field is not written in a scenario";
+  }
+}
+
+std::optional<FieldValue> parseFieldText(const FieldType& type, std::string_view text,
+                                         const Scene& scene, std::string& error) {
+  if (error = checkFieldText(type, text); !error.empty()) return std::nullopt;
+  FieldValue v;
+  switch (type.kind) {
+    case ValueKind::Bool:
+      v.value = text == "true";
+      break;
+    case ValueKind::Int:
+      v.value = *parseIntArg(text);
+      break;
+    case ValueKind::Float:
+      v.value = *parseFloat(text, error);
+      break;
+    case ValueKind::Vec3:
+      v.value = *parseVector(text, error);
+      break;
+    case ValueKind::String:
+      v.value = std::string(text);
+      break;
+    case ValueKind::Asset:
+      v.value = AssetValue{type.asset, isNone(text) ? std::string() : std::string(text)};
+      break;
+    case ValueKind::Object:
+      if (isNone(text)) {
+        v.value = ObjectRef();
+      } else if (GameObject* object = scene.findPath(text)) {
+        v.value = ObjectRef(object);
+      } else {
+        error = "no object at " + std::string(text);
+        return std::nullopt;
+      }
+      break;
+    case ValueKind::Component:
+      if (isNone(text)) {
+        v.value = Ref<Component>();
+      } else if (Component* c = findComponentAt(scene, text, error)) {
+        v.value = Ref<Component>(c);
+      } else {
+        return std::nullopt;
+      }
+      break;
+    default:
+      error = "a " + type.describe() + " field is not written in a scenario";
+      return std::nullopt;
+  }
+  return v;
+}
+
+bool takesTolerance(const FieldType& type) {
+  return !type.array && (type.kind == ValueKind::Int || type.kind == ValueKind::Float ||
+                         type.kind == ValueKind::Vec3);
+}
+
+bool fieldValuesMatch(const FieldType& type, const FieldValue& found, const FieldValue& want,
+                      std::optional<double> tolerance) {
+  auto near = [&](double a, double b) {
+    // Without a tolerance, a decimal text matches the float it rounds to.
+    double allowed = tolerance ? *tolerance : 1e-6 * std::max(1.0, std::fabs(b));
+    return std::fabs(a - b) <= allowed;
+  };
+  switch (type.array ? ValueKind::Call : type.kind) {
+    case ValueKind::Int: {
+      auto* f = std::get_if<int32_t>(&found.value);
+      auto* w = std::get_if<int32_t>(&want.value);
+      return f && w && (tolerance ? near(*f, *w) : *f == *w);
+    }
+    case ValueKind::Float: {
+      auto* f = std::get_if<float>(&found.value);
+      auto* w = std::get_if<float>(&want.value);
+      return f && w && near(*f, *w);
+    }
+    case ValueKind::Vec3: {
+      auto* f = std::get_if<Vec3>(&found.value);
+      auto* w = std::get_if<Vec3>(&want.value);
+      return f && w && near(f->x, w->x) && near(f->y, w->y) && near(f->z, w->z);
+    }
+    case ValueKind::Object: {
+      auto* f = std::get_if<ObjectRef>(&found.value);
+      auto* w = std::get_if<ObjectRef>(&want.value);
+      return f && w && f->get() == w->get();
+    }
+    case ValueKind::Component: {
+      auto* f = std::get_if<Ref<Component>>(&found.value);
+      auto* w = std::get_if<Ref<Component>>(&want.value);
+      return f && w && f->get() == w->get();
+    }
+    default:
+      // Texts, assets: the same value reads as the same text.
+      return found.toText() == want.toText();
+  }
+}
+
+}  // namespace engine::scenario
