@@ -90,6 +90,19 @@ struct FieldValue {
   std::string toText() const;
 };
 
+/// The value type of T, for field types and for reading values without a field.
+template <HasValueTraits T>
+const ValueType& valueTypeOf() {
+  static constexpr ValueType type{
+      &ValueTraits<T>::describe, &ValueTraits<T>::check, [](const json::Value& v, FieldValue& out) {
+        if constexpr (NamedEnum<T>)
+          out.value = EnumValue{static_cast<int32_t>(ValueTraits<T>::parse(v)), &enumType<T>()};
+        else
+          out.value = ValueTraits<T>::parse(v);
+      }};
+  return type;
+}
+
 struct FieldInfo {
   std::string key;
   FieldType type;

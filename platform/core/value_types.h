@@ -207,16 +207,15 @@ concept HasValueTraits = requires {
   &ValueTraits<T>::check;
 };
 
-/// A value type without its C++ type: what a field's type needs to check scene data.
+struct FieldValue;
+
+/// A value type without its C++ type: what a field's type needs to check scene data and make
+/// a value of it (`valueTypeOf<T>()`, in registry.h).
 struct ValueType {
   std::string (*describe)();
   bool (*check)(const json::Value&, ValueProblem&);
+  /// Scene data that `check` passed, as a field value.
+  void (*parse)(const json::Value&, FieldValue& out);
 };
-
-template <HasValueTraits T>
-const ValueType& valueTypeOf() {
-  static constexpr ValueType type{&ValueTraits<T>::describe, &ValueTraits<T>::check};
-  return type;
-}
 
 }  // namespace engine
