@@ -1,7 +1,6 @@
 #include "platform/data/scene_checker.h"
 
 #include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 
