@@ -22,22 +22,22 @@ std::string floatText(float f) {
 }
 
 /// A list of `count` numbers that each fit a float: a vector.
-bool checkVector(const json::Value& v, size_t count, const std::string& name,
-                 ValueProblem& problem) {
+bool checkVector(const json::Value& v, size_t count, std::string_view name, ValueProblem& problem) {
   if (v.type != json::Type::Array) return false;
   if (v.items.size() != count) {
-    problem.what = "a " + name + " has " + std::to_string(count) + " numbers, not " +
+    problem.what = "a " + std::string(name) + " has " + std::to_string(count) + " numbers, not " +
                    std::to_string(v.items.size());
     return false;
   }
   for (const json::Value& e : v.items) {
     if (!e.isNumber()) {
-      problem.what = "a " + name + " holds numbers, not " + json::describe(e);
+      problem.what = "a " + std::string(name) + " holds numbers, not " + json::describe(e);
       problem.at = &e;
       return false;
     }
     if (std::abs(e.number) > FLT_MAX) {
-      problem.what = "number " + numberText(e.number) + " is out of range for a " + name;
+      problem.what =
+          "number " + numberText(e.number) + " is out of range for a " + std::string(name);
       problem.at = &e;
       return false;
     }
@@ -97,7 +97,7 @@ std::string ValueTraits<float>::print(float f) {
 }
 
 bool ValueTraits<Vec2>::check(const json::Value& v, ValueProblem& problem) {
-  return checkVector(v, 2, describe(), problem);
+  return checkVector(v, 2, kName, problem);
 }
 
 std::string ValueTraits<Vec2>::print(Vec2 v) {
@@ -105,7 +105,7 @@ std::string ValueTraits<Vec2>::print(Vec2 v) {
 }
 
 bool ValueTraits<Vec3>::check(const json::Value& v, ValueProblem& problem) {
-  return checkVector(v, 3, describe(), problem);
+  return checkVector(v, 3, kName, problem);
 }
 
 std::string ValueTraits<Vec3>::print(Vec3 v) {

@@ -76,7 +76,8 @@ struct ValueTraits<std::string> {
 
 template <>
 struct ValueTraits<Vec2> {
-  static std::string describe() { return "vector [x, y]"; }
+  static constexpr std::string_view kName = "vector [x, y]";
+  static std::string describe() { return std::string(kName); }
   static bool check(const json::Value& v, ValueProblem& problem);
   static Vec2 parse(const json::Value& v) {
     return {static_cast<float>(v.items[0].number), static_cast<float>(v.items[1].number)};
@@ -87,7 +88,8 @@ struct ValueTraits<Vec2> {
 
 template <>
 struct ValueTraits<Vec3> {
-  static std::string describe() { return "vector [x, y, z]"; }
+  static constexpr std::string_view kName = "vector [x, y, z]";
+  static std::string describe() { return std::string(kName); }
   static bool check(const json::Value& v, ValueProblem& problem);
   static Vec3 parse(const json::Value& v) {
     return {static_cast<float>(v.items[0].number), static_cast<float>(v.items[1].number),

@@ -12,6 +12,7 @@ std::unique_ptr<Scene> SceneBuilder::build(std::string name, int buildIndex) {
   auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
   objects_.assign(draft_.nodes.size(), nullptr);
   made_.clear();
+  made_.reserve(draft_.comps.size());
   firstMade_.assign(draft_.nodes.size(), 0);
   std::vector<std::unique_ptr<GameObject>> tops;
   for (int r : draft_.roots)
