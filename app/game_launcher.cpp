@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "platform/core/engine.h"
+#include "platform/core/settings.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 
 #include "app/command_line.h"
 #include "app/game_launcher.h"
-#include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/storage/sqlite_settings.h"
 

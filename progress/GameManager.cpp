@@ -3,12 +3,12 @@
 #include <string>
 
 #include "characters/Human_Controller1.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 #include "progress/TimeCounter.h"
 #include "triggers/LevelAnimals.h"
 
@@ -23,7 +23,8 @@ bool isNumberedLevel(int32_t level) {
 void GameManager::onCreate() {
   check = false;
   engine().time().setTimeScale(1);
-  if (engine::GameObject* env = wired(_env)) scene()->adoptRoot(env->clone());
+  // The template waits inactive in the scene, as a store; its copy is the level's world.
+  if (engine::GameObject* env = wired(_env)) scene()->adoptRoot(env->clone()).setActive(true);
   count = 0;
   percount = 0;
   _animalpicklevel();

@@ -33,7 +33,8 @@ class GameManager : public engine::Component {
   /// it.
   static inline int32_t percount = 0;
   engine::Ref<engine::FollowCamera> _maincam;
-  /// The environment template, copied into the scene at creation.
+  /// The environment template, copied into the scene at creation; the copy is made active, so
+  /// the template itself can wait inactive.
   engine::ObjectRef _env;
   engine::Ref<TimeCounter> _time;
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/assets/safe_names.h"
 #include "platform/core/registry.h"
 #include "platform/core/value_types.h"
 #include "platform/data/data_files.h"

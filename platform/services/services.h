@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/analytics_service.h"
 
 namespace engine {

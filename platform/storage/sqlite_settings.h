@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
 
 namespace engine {
 

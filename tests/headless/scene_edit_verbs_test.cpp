@@ -5,12 +5,12 @@
 
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/physics/physics.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/ui/text.h"
 
 namespace engine {

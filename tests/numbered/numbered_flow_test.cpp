@@ -29,7 +29,7 @@ struct NumberedScene : trigger_test::TriggerScene {
     GameManager::percount = 7;
     GameManager::totalcount = 0;
     set("LeveNo", level);
-    env = &object("EnvTemplate");
+    env = &object("EnvTemplate", nullptr, "Untagged", false);
     object("Road", env);
     levels = &object("Levels");
     for (int n = 1; n <= 10; ++n) {

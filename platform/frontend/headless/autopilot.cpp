@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/input/input.h"
 #include "platform/input/steering.h"
@@ -298,7 +298,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 2,
     .usage = "walk-to PATH [SECONDS]",
-    .help = "the same for the walker the player controls",
+    .help = "as `drive-to`, for the walker the player controls",
     .check = checkArgs,
     .run =
         [](Runner& r, std::span<const std::string> a) {

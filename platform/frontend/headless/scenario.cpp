@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace engine::scenario {
 namespace {

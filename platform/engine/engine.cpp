@@ -1,0 +1,205 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/settings.h"
+
+namespace engine {
+
+Engine::Engine()
+    : scheduler_(time_, log_),
+      settings_(std::make_unique<MemorySettings>()),
+      scene_(std::make_unique<Scene>("", -1)) {
+  becomeCurrent();
+  scene_->begin(*this);
+}
+
+Engine::~Engine() {
+  scene_->end();
+  scene_.reset();
+  asyncLoads_.clear();
+  systemOrder_.clear();
+  systems_.clear();
+  resignCurrent();
+}
+
+Engine* Engine::current() {
+  SceneHost* host = SceneHost::current();
+  return host ? &host->engine() : nullptr;
+}
+
+void Engine::startRoutine(Component& owner, Routine&& routine) {
+  scheduler_.start(owner, std::move(routine));
+}
+
+void Engine::stopRoutines(Component& owner) {
+  scheduler_.stopAll(owner);
+}
+
+void Engine::invoke(Component& owner, std::string operation, float delaySeconds) {
+  scheduler_.invoke(owner, std::move(operation), delaySeconds);
+}
+
+void Engine::cancelInvokes(Component& owner) {
+  scheduler_.cancelInvokes(owner);
+}
+
+void Engine::setSettings(std::unique_ptr<SettingsStore> store) {
+  assert(store && "setSettings needs a store");
+  settings_ = std::move(store);
+}
+
+void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+  EngineSystem* raw = system.get();
+  systems_.emplace(type, std::move(system));
+  auto at =
+      std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
+                       [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+  systemOrder_.insert(at, raw);
+}
+
+void Engine::setSceneProvider(std::unique_ptr<SceneProvider> provider) {
+  provider_ = std::move(provider);
+}
+
+int Engine::onSceneLoaded(std::function<void(Scene&)> listener) {
+  sceneListeners_.push_back(std::move(listener));
+  return static_cast<int>(sceneListeners_.size()) - 1;
+}
+
+void Engine::removeSceneListener(int id) {
+  if (id >= 0 && id < static_cast<int>(sceneListeners_.size())) sceneListeners_[id] = nullptr;
+}
+
+void Engine::removeFrameListener(int id) {
+  if (id >= 0 && id < static_cast<int>(frameListeners_.size())) frameListeners_[id] = nullptr;
+}
+
+int Engine::onFrameEnd(std::function<void()> listener) {
+  frameListeners_.push_back(std::move(listener));
+  return static_cast<int>(frameListeners_.size()) - 1;
+}
+
+void Engine::replaceScene(std::unique_ptr<Scene> next) {
+  for (EngineSystem* s : systemOrder_)
+    s->sceneEnding(*scene_);
+  scene_->end();
+  scene_ = std::move(next);
+  for (auto& listener : sceneListeners_)
+    if (listener) listener(*scene_);
+  scene_->begin(*this);
+}
+
+void Engine::runScene(std::unique_ptr<Scene> scene) {
+  assert(scene && !scene->running() && "runScene takes a scene that is not running yet");
+  replaceScene(std::move(scene));
+}
+
+bool Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& out) {
+  if (!provider_) {
+    log_.error("cannot load scene \"" + name + "\": no scenes are available");
+    return false;
+  }
+  std::string error;
+  out = provider_->build(name, error);
+  if (!out) {
+    log_.error("cannot load scene \"" + name + "\": " + error);
+    return false;
+  }
+  return true;
+}
+
+void Engine::loadScene(const std::string& name) {
+  pendingLoad_ = name;
+}
+
+void Engine::loadScene(int buildIndex) {
+  std::optional<std::string> name = provider_ ? provider_->nameAt(buildIndex) : std::nullopt;
+  if (!name) {
+    log_.error("cannot load scene at build index " + std::to_string(buildIndex) +
+               ": the build has no scene there");
+    return;
+  }
+  loadScene(*name);
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->name_ = name;
+  asyncLoads_.push_back(op);
+  return op;
+}
+
+void Engine::step(double unscaledSeconds) {
+  assert(!inFrame_ && "Engine::step called from inside a frame");
+  assert(unscaledSeconds >= 0 && "a frame can't be negative");
+  inFrame_ = true;
+  time_.beginFrame(unscaledSeconds);
+
+  // 1. start-ups
+  scene_->runPendingStarts();
+  // 2. fixed steps
+  while (time_.takeFixedStep()) {
+    time_.setInFixedStep(true);
+    scene_->runPendingStarts();
+    scene_->fixedStep();
+    for (EngineSystem* s : systemOrder_)
+      s->fixedStep(Time::kFixedStep);
+    time_.setInFixedStep(false);
+  }
+  // 3. frame
+  scene_->runPendingStarts();
+  scene_->frameStep();
+  // 4. routines and delayed calls
+  scheduler_.resumeDue();
+  // 5. late
+  scene_->lateStep();
+  for (EngineSystem* s : systemOrder_)
+    s->lateStep();
+  // 6. end of frame
+  endOfFrame();
+  inFrame_ = false;
+  // 7. draw
+  for (auto& listener : frameListeners_)
+    if (listener) listener();
+}
+
+void Engine::endOfFrame() {
+  scene_->flushDestroys();
+
+  // Background loads: prepared in the frame's end after they were asked for; activated at
+  // the end of the first frame in which activation is allowed.
+  for (auto& op : asyncLoads_) {
+    if (!op->prepared_ && !op->failed_) {
+      if (buildScene(op->name_, op->prepared_)) {
+        op->progress_ = 0.9f;
+      } else {
+        op->failed_ = true;
+        op->done_ = true;
+      }
+    }
+  }
+  for (auto& op : asyncLoads_) {
+    if (op->prepared_ && op->allowSceneActivation && !op->done_) {
+      replaceScene(std::move(op->prepared_));
+      op->progress_ = 1.0f;
+      op->done_ = true;
+      break;  // one scene change a frame
+    }
+  }
+  std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
+
+  if (pendingLoad_) {
+    std::string name = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    std::unique_ptr<Scene> next;
+    if (buildScene(name, next)) replaceScene(std::move(next));
+  }
+
+  for (EngineSystem* s : systemOrder_)
+    s->endOfFrame();
+  settings_->commit();
+}
+
+}  // namespace engine
