@@ -1,5 +1,6 @@
 #include "platform/data/scene_checker.h"
 
+#include <cassert>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -53,6 +54,7 @@ bool SceneChecker::convert(const FieldType& type, const json::Value& v, const Ct
     return false;
   }
   if (type.kind == ValueKind::Plain) {
+    assert(type.value && "a plain field type is made by FieldTraits, which names its value type");
     bool ok = true;
     if (type.array) {
       for (const json::Value& item : v.items)
