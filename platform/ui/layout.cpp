@@ -14,6 +14,7 @@ RC_REGISTER_COMPONENT(Canvas, [](auto& k) {
 
 RC_REGISTER_COMPONENT(UiRect, [](auto& k) {
   k.field("anchor", &UiRect::anchor);
+  k.field("pivot", &UiRect::pivot);
   k.field("offset", &UiRect::offset);
   k.field("size", &UiRect::size);
 });
@@ -30,9 +31,9 @@ std::optional<Rect> place(const GameObject& object, const CanvasRect& canvasRect
   if (!outer) return std::nullopt;
   const UiRect* r = object.getComponent<UiRect>();
   if (!r) return outer;
-  float cx = outer->x + outer->width * r->anchor.x + r->offset.x;
-  float cy = outer->y + outer->height * r->anchor.y + r->offset.y;
-  return Rect{cx - r->size.x / 2, cy - r->size.y / 2, r->size.x, r->size.y};
+  float px = outer->x + outer->width * r->anchor.x + r->offset.x;
+  float py = outer->y + outer->height * r->anchor.y + r->offset.y;
+  return Rect{px - r->size.x * r->pivot.x, py - r->size.y * r->pivot.y, r->size.x, r->size.y};
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ class GameObject;
 
 class Canvas : public Component {
  public:
-  /// The canvas size in pixels (x = width, y = height; z unused).
-  Vec3 referenceSize{1920, 1080, 0};
+  /// The canvas size in pixels (x = width, y = height).
+  Vec2 referenceSize{1920, 1080};
   /// Canvases are drawn in ascending order: higher ones cover lower ones.
   int32_t sortOrder = 0;
 };
@@ -29,11 +29,14 @@ class Canvas : public Component {
 class UiRect : public Component {
  public:
   /// Where in the parent's rectangle the object hangs: (0, 0) top left, (1, 1) bottom right.
-  Vec3 anchor{0.5f, 0.5f, 0};
-  /// Offset of the rectangle's centre from the anchor point, in pixels.
-  Vec3 offset{0, 0, 0};
+  Vec2 anchor{0.5f, 0.5f};
+  /// Which point of the object's own rectangle hangs there, in fractions of its size:
+  /// (0.5, 0.5) its centre, (0, 0) its top left corner.
+  Vec2 pivot{0.5f, 0.5f};
+  /// Offset of the pivot from the anchor point, in pixels.
+  Vec2 offset{0, 0};
   /// Width and height in pixels.
-  Vec3 size{100, 100, 0};
+  Vec2 size{100, 100};
 };
 
 struct Rect {
