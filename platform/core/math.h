@@ -7,6 +7,17 @@
 
 namespace engine {
 
+/// A point or size on a plane: interface layout in canvas pixels, anchors and pivots as
+/// fractions of a rectangle.
+struct Vec2 {
+  float x = 0, y = 0;
+
+  friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+  friend bool operator==(Vec2 a, Vec2 b) = default;
+};
+
 struct Vec3 {
   float x = 0, y = 0, z = 0;
 

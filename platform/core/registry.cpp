@@ -21,20 +21,8 @@ const char* assetKindName(AssetKind kind) {
 std::string FieldType::describe() const {
   std::string base;
   switch (kind) {
-    case ValueKind::Bool:
-      base = "boolean";
-      break;
-    case ValueKind::Int:
-      base = "integer";
-      break;
-    case ValueKind::Float:
-      base = "number";
-      break;
-    case ValueKind::String:
-      base = "text";
-      break;
-    case ValueKind::Vec3:
-      base = "vector [x, y, z]";
+    case ValueKind::Plain:
+      base = value ? value->describe() : std::string("value");
       break;
     case ValueKind::Object:
       base = "object reference";
@@ -55,43 +43,40 @@ std::string FieldType::describe() const {
   return array ? "array of " + base : base;
 }
 
-static std::string floatText(float f) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, res.ptr);
-}
+namespace {
+
+struct TextOf {
+  std::string operator()(std::monostate) const { return "none"; }
+  template <HasValueTraits T>
+  std::string operator()(const T& v) const {
+    return ValueTraits<T>::print(v);
+  }
+  std::string operator()(const EnumValue& e) const { return e.text(); }
+  std::string operator()(const ObjectRef& r) const {
+    if (GameObject* o = r.get()) return o->path();
+    return r.wasSet() ? "none (destroyed)" : "none";
+  }
+  std::string operator()(const Ref<Component>& r) const {
+    if (Component* c = r.get()) return c->gameObject().path() + "#" + c->kindName();
+    return r.wasSet() ? "none (destroyed)" : "none";
+  }
+  std::string operator()(const AssetValue& a) const { return a.path.empty() ? "none" : a.path; }
+  std::string operator()(const Call& c) const {
+    std::string target = (*this)(c.target);
+    return target + "." + c.operation + "(" + (c.argument ? *c.argument : std::string()) + ")";
+  }
+  std::string operator()(const FieldArray& arr) const {
+    std::string out = "[";
+    for (size_t i = 0; i < arr.size(); ++i)
+      out += (i ? ", " : "") + arr[i].toText();
+    return out + "]";
+  }
+};
+
+}  // namespace
 
 std::string FieldValue::toText() const {
-  struct Visitor {
-    std::string operator()(std::monostate) const { return "none"; }
-    std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(int32_t i) const { return std::to_string(i); }
-    std::string operator()(float f) const { return floatText(f); }
-    std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-    std::string operator()(Vec3 v) const {
-      return "(" + floatText(v.x) + ", " + floatText(v.y) + ", " + floatText(v.z) + ")";
-    }
-    std::string operator()(const ObjectRef& r) const {
-      if (GameObject* o = r.get()) return o->path();
-      return r.wasSet() ? "none (destroyed)" : "none";
-    }
-    std::string operator()(const Ref<Component>& r) const {
-      if (Component* c = r.get()) return c->gameObject().path() + "#" + c->kindName();
-      return r.wasSet() ? "none (destroyed)" : "none";
-    }
-    std::string operator()(const AssetValue& a) const { return a.path.empty() ? "none" : a.path; }
-    std::string operator()(const Call& c) const {
-      std::string target = (*this)(c.target);
-      return target + "." + c.operation + "(" + (c.argument ? *c.argument : std::string()) + ")";
-    }
-    std::string operator()(const FieldArray& arr) const {
-      std::string out = "[";
-      for (size_t i = 0; i < arr.size(); ++i)
-        out += (i ? ", " : "") + arr[i].toText();
-      return out + "]";
-    }
-  };
-  return std::visit(Visitor{}, value);
+  return std::visit(TextOf{}, value);
 }
 
 void Call::invoke(Log& log) const {

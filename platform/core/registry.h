@@ -26,10 +26,13 @@
 #include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/core/value_types.h"
 
 namespace engine {
 
-enum class ValueKind { Bool, Int, Float, String, Vec3, Object, Component, Asset, Call };
+/// What a field holds: a value of a value type (value_types.h), or something the scene
+/// checker resolves against the scene and its folder.
+enum class ValueKind { Plain, Object, Component, Asset, Call };
 
 /// A call of a registered operation on a wired component: what a button's listener or a
 /// start-up binding holds. Scene data: {"target": "/Path#Kind", "operation": "_pause"}, with
@@ -47,7 +50,9 @@ struct Call {
 
 /// What a field holds, known without an instance, so that scene data can be checked first.
 struct FieldType {
-  ValueKind kind = ValueKind::Bool;
+  ValueKind kind = ValueKind::Plain;
+  /// For plain values: their type.
+  const ValueType* value = nullptr;
   bool array = false;
   /// For component references: whether a component is of the referenced kind.
   std::function<bool(const Component&)> accepts;
@@ -68,20 +73,43 @@ struct AssetValue {
   friend bool operator==(const AssetValue&, const AssetValue&) = default;
 };
 
+namespace detail {
+template <class List>
+struct FieldVariant;
+template <class... Plain>
+struct FieldVariant<TypeList<Plain...>> {
+  using type = std::variant<std::monostate, Plain..., ObjectRef, Ref<Component>, AssetValue, Call,
+                            FieldArray>;
+};
+}  // namespace detail
+
 /// One field's value, as scene data gives it and as `print` shows it.
 struct FieldValue {
-  std::variant<std::monostate, bool, int32_t, float, std::string, Vec3, ObjectRef, Ref<Component>,
-               AssetValue, Call, FieldArray>
-      value;
+  detail::FieldVariant<ValueTypes>::type value;
   /// Readable text: 5, true, "text", (1, 2, 3), /Path/To/Object, /Path#Kind, [a, b].
   std::string toText() const;
 };
+
+/// The value type of T, for field types and for reading values without a field.
+template <HasValueTraits T>
+const ValueType& valueTypeOf() {
+  static constexpr ValueType type{
+      &ValueTraits<T>::describe, &ValueTraits<T>::check, [](const json::Value& v, FieldValue& out) {
+        if constexpr (NamedEnum<T>)
+          out.value = EnumValue{static_cast<int32_t>(ValueTraits<T>::parse(v)), &enumType<T>()};
+        else
+          out.value = ValueTraits<T>::parse(v);
+      }};
+  return type;
+}
 
 struct FieldInfo {
   std::string key;
   FieldType type;
   std::function<void(Component&, const FieldValue&)> assign;
   std::function<FieldValue(const Component&)> read;
+  /// For plain values and arrays of them: reads checked scene data straight into the field.
+  std::function<void(Component&, const json::Value&)> load;
   /// Whether `member` is this field of `c` (true, `element` unset) or one of its elements
   /// (true, `element` set): lets a component name a field from the member alone.
   std::function<bool(const Component& c, FieldAddress member, std::optional<size_t>& element)>
@@ -173,6 +201,11 @@ class KindBuilder {
     info.read = [member](const Component& c) {
       return Traits::read(static_cast<const T&>(c).*member);
     };
+    if constexpr (Traits::kPlain) {
+      info.load = [member](Component& c, const json::Value& v) {
+        Traits::load(static_cast<T&>(c).*member, v);
+      };
+    }
     info.locate = [member](const Component& c, FieldAddress at, std::optional<size_t>& element) {
       const M& value = static_cast<const T&>(c).*member;
       if (FieldAddress(&value) == at) return true;
@@ -288,23 +321,25 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 
 template <class M>
 struct FieldTraits {
+  /// A value of a value type, or an array of them: read from scene data without the
+  /// checker's help.
+  static constexpr bool kPlain = [] {
+    if constexpr (IsVector<M>::value)
+      return HasValueTraits<typename IsVector<M>::Element>;
+    else
+      return HasValueTraits<M>;
+  }();
+
   static FieldType type() {
     FieldType t;
-    if constexpr (std::is_same_v<M, bool>)
-      t.kind = ValueKind::Bool;
-    else if constexpr (std::is_same_v<M, int32_t>)
-      t.kind = ValueKind::Int;
-    else if constexpr (std::is_same_v<M, float>)
-      t.kind = ValueKind::Float;
-    else if constexpr (std::is_same_v<M, std::string>)
-      t.kind = ValueKind::String;
-    else if constexpr (std::is_same_v<M, Vec3>)
-      t.kind = ValueKind::Vec3;
-    else if constexpr (std::is_same_v<M, ObjectRef>)
+    if constexpr (HasValueTraits<M>) {
+      t.kind = ValueKind::Plain;
+      t.value = &valueTypeOf<M>();
+    } else if constexpr (std::is_same_v<M, ObjectRef>) {
       t.kind = ValueKind::Object;
-    else if constexpr (std::is_same_v<M, Call>)
+    } else if constexpr (std::is_same_v<M, Call>) {
       t.kind = ValueKind::Call;
-    else if constexpr (IsRef<M>::value) {
+    } else if constexpr (IsRef<M>::value) {
       using Target = typename IsRef<M>::Target;
       static_assert(std::is_base_of_v<Component, Target>,
                     "Ref<T> fields name components or GameObject");
@@ -326,9 +361,19 @@ struct FieldTraits {
       t = FieldTraits<Element>::type();
       t.array = true;
     } else {
-      static_assert(sizeof(M) == 0, "unsupported field type");
+      static_assert(sizeof(M) == 0,
+                    "unsupported field type: give it a ValueTraits entry (value_types.h), or "
+                    "EnumNames for an enum");
     }
     return t;
+  }
+
+  /// A fresh element of an array field.
+  static M fresh() {
+    if constexpr (HasValueTraits<M>)
+      return ValueTraits<M>::defaultValue();
+    else
+      return M{};
   }
 
   static void assign(M& target, const FieldValue& v) {
@@ -337,34 +382,39 @@ struct FieldTraits {
       if (auto* arr = std::get_if<FieldArray>(&v.value)) {
         target.clear();
         for (const FieldValue& e : *arr) {
-          Element item{};
+          Element item = FieldTraits<Element>::fresh();
           FieldTraits<Element>::assign(item, e);
           target.push_back(std::move(item));
         }
       }
-    } else if constexpr (IsRef<M>::value && !std::is_same_v<M, ObjectRef>) {
+    } else if constexpr (NamedEnum<M>) {
+      if (auto* e = std::get_if<EnumValue>(&v.value); e && e->type == &enumType<M>())
+        target = static_cast<M>(e->value);
+    } else if constexpr (std::is_same_v<M, float>) {
+      // Code may hand a whole number where a real one is meant.
+      if (auto* f = std::get_if<float>(&v.value))
+        target = *f;
+      else if (auto* i = std::get_if<int32_t>(&v.value))
+        target = static_cast<float>(*i);
+    } else if constexpr (HasValueTraits<M>) {
+      if (auto* x = std::get_if<M>(&v.value)) target = *x;
+    } else if constexpr (std::is_same_v<M, ObjectRef>) {
+      if (auto* r = std::get_if<ObjectRef>(&v.value))
+        target = *r;
+      else
+        target.reset();
+    } else if constexpr (IsRef<M>::value) {
       using Target = typename IsRef<M>::Target;
       if (auto* r = std::get_if<Ref<Component>>(&v.value)) {
         target.reset(dynamic_cast<Target*>(r->get()));
       } else {
         target.reset();
       }
-    } else if constexpr (std::is_same_v<M, ObjectRef>) {
-      if (auto* r = std::get_if<ObjectRef>(&v.value))
-        target = *r;
-      else
-        target.reset();
     } else if constexpr (IsAsset<M>::value) {
       if (auto* a = std::get_if<AssetValue>(&v.value))
         target.path = a->path;
       else
         target.path.clear();
-    } else if constexpr (std::is_same_v<M, float>) {
-      // Scene data may write a whole number where a real one is meant.
-      if (auto* f = std::get_if<float>(&v.value))
-        target = *f;
-      else if (auto* i = std::get_if<int32_t>(&v.value))
-        target = static_cast<float>(*i);
     } else {
       if (auto* x = std::get_if<M>(&v.value)) target = *x;
     }
@@ -378,6 +428,8 @@ struct FieldTraits {
       for (const Element& e : source)
         arr.push_back(FieldTraits<Element>::read(e));
       v.value = std::move(arr);
+    } else if constexpr (NamedEnum<M>) {
+      v.value = EnumValue{static_cast<int32_t>(source), &enumType<M>()};
     } else if constexpr (IsRef<M>::value && !std::is_same_v<M, ObjectRef>) {
       v.value = Ref<Component>(source.get());
     } else if constexpr (IsAsset<M>::value) {
@@ -386,6 +438,19 @@ struct FieldTraits {
       v.value = source;
     }
     return v;
+  }
+
+  /// Scene data that the checker passed, into the field (kPlain fields only).
+  static void load(M& target, const json::Value& v) {
+    if constexpr (IsVector<M>::value) {
+      using Element = typename IsVector<M>::Element;
+      target.clear();
+      target.reserve(v.items.size());
+      for (const json::Value& e : v.items)
+        target.push_back(ValueTraits<Element>::parse(e));
+    } else {
+      target = ValueTraits<M>::parse(v);
+    }
   }
 };
 

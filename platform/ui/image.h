@@ -2,16 +2,16 @@
 // A picture on a canvas; a filled image shows only the `fillAmount` part of it (progress bars,
 // cooldown rings).
 
+#include "platform/core/color.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 #include "platform/core/registry.h"
 
 namespace engine {
 
 class Image : public Component {
  public:
-  /// Tint: red, green, blue, each 0 to 1.
-  Vec3 color{1, 1, 1};
+  /// Tint, opaque white (none) by default.
+  Color color{};
 
   /// 0 (nothing shown) to 1 (the whole image).
   float fillAmount() const { return fillAmount_; }

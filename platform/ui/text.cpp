@@ -8,6 +8,7 @@ RC_REGISTER_COMPONENT(Text, [](auto& k) {
   k.field("text", &Text::text);
   k.field("fontSize", &Text::fontSize);
   k.field("color", &Text::color);
+  k.field("alignment", &Text::alignment);
 });
 
 }  // namespace engine

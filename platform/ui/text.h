@@ -4,10 +4,22 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/color.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
+#include "platform/core/value_types.h"
 
 namespace engine {
+
+/// Where the lines of a text sit across its rectangle.
+enum class TextAlignment { Left, Center, Right };
+
+template <>
+struct EnumNames<TextAlignment> {
+  static constexpr std::string_view what = "text alignment";
+  static constexpr EnumName<TextAlignment> names[] = {{"Left", TextAlignment::Left},
+                                                      {"Center", TextAlignment::Center},
+                                                      {"Right", TextAlignment::Right}};
+};
 
 class Text : public Component {
  public:
@@ -15,8 +27,8 @@ class Text : public Component {
   std::string text;
   /// Letter height in canvas pixels.
   int32_t fontSize = 24;
-  /// Red, green, blue, each 0 to 1.
-  Vec3 color{1, 1, 1};
+  Color color{};
+  TextAlignment alignment = TextAlignment::Center;
 };
 
 }  // namespace engine

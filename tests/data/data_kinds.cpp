@@ -10,6 +10,9 @@ RC_REGISTER_COMPONENT(DataProbe, [](auto& k) {
   k.field("speed", &DataProbe::speed);
   k.field("label", &DataProbe::label);
   k.field("offset", &DataProbe::offset);
+  k.field("size", &DataProbe::size);
+  k.field("tint", &DataProbe::tint);
+  k.field("mood", &DataProbe::mood);
   k.field("target", &DataProbe::target);
   k.field("probe", &DataProbe::probe);
   k.field("anything", &DataProbe::anything);
@@ -18,6 +21,8 @@ RC_REGISTER_COMPONENT(DataProbe, [](auto& k) {
   k.field("targets", &DataProbe::targets);
   k.field("calls", &DataProbe::calls);
   k.field("numbers", &DataProbe::numbers);
+  k.field("palette", &DataProbe::palette);
+  k.field("moods", &DataProbe::moods);
   k.operation("_ping", &DataProbe::_ping);
   k.operation("_add", &DataProbe::_add);
   k.operation("_say", &DataProbe::_say);

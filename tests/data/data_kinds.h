@@ -2,13 +2,29 @@
 // Component kinds that the scene data tests wire: one field of every type the registry knows.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/asset.h"
+#include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
+
+namespace data_test {
+
+enum class Mood { Calm, Restless, Asleep };
+
+}  // namespace data_test
+
+template <>
+struct engine::EnumNames<data_test::Mood> {
+  static constexpr std::string_view what = "mood";
+  static constexpr EnumName<data_test::Mood> names[] = {{"Calm", data_test::Mood::Calm},
+                                                        {"Restless", data_test::Mood::Restless},
+                                                        {"Asleep", data_test::Mood::Asleep}};
+};
 
 namespace data_test {
 
@@ -19,6 +35,9 @@ class DataProbe : public engine::Component {
   float speed = 2.5f;
   std::string label = "default";
   engine::Vec3 offset{1, 2, 3};
+  engine::Vec2 size{4, 3};
+  engine::Color tint{};
+  Mood mood = Mood::Restless;
   engine::ObjectRef target;
   engine::Ref<DataProbe> probe;
   engine::Ref<engine::Component> anything;
@@ -27,6 +46,8 @@ class DataProbe : public engine::Component {
   std::vector<engine::ObjectRef> targets;
   std::vector<engine::Call> calls;
   std::vector<float> numbers;
+  std::vector<engine::Color> palette;
+  std::vector<Mood> moods;
 
   int pings = 0;
   int added = 0;

@@ -253,3 +253,144 @@ INSTANTIATE_TEST_SUITE_P(EachMistake, BrokenBuildList, ::testing::Values(
 // clang-format on
 
 }  // namespace
+
+namespace {
+
+// Values written inline: {"objects": [OBJECT]}, one mistake each, positioned at the value (or
+// at the number of a list) that is wrong.
+struct BadValue {
+  const char* name;
+  const char* object;
+  const char* error;
+};
+
+class BrokenValue : public ::testing::TestWithParam<BadValue> {};
+
+TEST_P(BrokenValue, IsOneExactErrorAtTheValue) {
+  const BadValue& c = GetParam();
+  engine::SceneFileOptions options;
+  options.root = kRoot;
+  engine::SceneFileResult result = engine::loadSceneText(
+      "{\"objects\": [" + std::string(c.object) + "]}", "inline.json", options);
+  EXPECT_EQ(result.scene, nullptr);
+  EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
+}
+
+#define PROBE(fields) \
+  "{\"name\": \"A\", \"components\": [{\"kind\": \"DataProbe\", \"fields\": " fields "}]}"
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(EachValueType, BrokenValue, ::testing::Values(
+  BadValue{"NumberOutOfRange", PROBE("{\"speed\": 1e308}"), "inline.json:1:85: /A#DataProbe field speed: number 1e+308 is out of range for a number field"},
+  BadValue{"PositionOutOfRange", "{\"name\": \"A\", \"position\": [1e308, 0, 0]}", "inline.json:1:41: /A: \"position\": number 1e+308 is out of range for a vector [x, y, z]"},
+  BadValue{"RotationOfTwo", "{\"name\": \"A\", \"rotation\": [0, 90]}", "inline.json:1:40: /A: \"rotation\": a vector [x, y, z] has 3 numbers, not 2"},
+  BadValue{"PositionNotAList", "{\"name\": \"A\", \"position\": \"up\"}", "inline.json:1:40: /A: \"position\" must be a vector [x, y, z], not text \"up\""},
+  BadValue{"VectorNumberOutOfRange", PROBE("{\"offset\": [0, -1e39, 0]}"), "inline.json:1:90: /A#DataProbe field offset: number -1e+39 is out of range for a vector [x, y, z]"},
+  BadValue{"Vec2OfThree", PROBE("{\"size\": [100, 40, 0]}"), "inline.json:1:84: /A#DataProbe field size: a vector [x, y] has 2 numbers, not 3"},
+  BadValue{"Vec2NotANumber", PROBE("{\"size\": [100, \"40\"]}"), "inline.json:1:90: /A#DataProbe field size: a vector [x, y] holds numbers, not text \"40\""},
+  BadValue{"Vec2NotAList", PROBE("{\"size\": 100}"), "inline.json:1:84: /A#DataProbe field size: expected vector [x, y], not integer 100"},
+  BadValue{"Vec2OutOfRange", PROBE("{\"size\": [1e308, 0]}"), "inline.json:1:85: /A#DataProbe field size: number 1e+308 is out of range for a vector [x, y]"},
+  BadValue{"ColorShortHex", PROBE("{\"tint\": \"#12345\"}"), "inline.json:1:84: /A#DataProbe field tint: \"#12345\" is not a colour (write \"#rrggbb\" or \"#rrggbbaa\" in hexadecimal, or [r, g, b] from 0 to 1)"},
+  BadValue{"ColorNotHex", PROBE("{\"tint\": \"#12345g\"}"), "inline.json:1:84: /A#DataProbe field tint: \"#12345g\" is not a colour (write \"#rrggbb\" or \"#rrggbbaa\" in hexadecimal, or [r, g, b] from 0 to 1)"},
+  BadValue{"ColorByName", PROBE("{\"tint\": \"red\"}"), "inline.json:1:84: /A#DataProbe field tint: \"red\" is not a colour (write \"#rrggbb\" or \"#rrggbbaa\" in hexadecimal, or [r, g, b] from 0 to 1)"},
+  BadValue{"ColorOfTwo", PROBE("{\"tint\": [1, 0.5]}"), "inline.json:1:84: /A#DataProbe field tint: a colour has 3 or 4 numbers ([r, g, b] or [r, g, b, a]), not 2"},
+  BadValue{"ColorOfFive", PROBE("{\"tint\": [1, 1, 1, 1, 1]}"), "inline.json:1:84: /A#DataProbe field tint: a colour has 3 or 4 numbers ([r, g, b] or [r, g, b, a]), not 5"},
+  BadValue{"ColorAboveOne", PROBE("{\"tint\": [1, 1.5, 0]}"), "inline.json:1:88: /A#DataProbe field tint: a colour holds numbers from 0 to 1, not number 1.5"},
+  BadValue{"ColorBelowZero", PROBE("{\"tint\": [0, 0, 0, -1]}"), "inline.json:1:94: /A#DataProbe field tint: a colour holds numbers from 0 to 1, not integer -1"},
+  BadValue{"ColorNotANumber", PROBE("{\"tint\": [1, true, 0]}"), "inline.json:1:88: /A#DataProbe field tint: a colour holds numbers from 0 to 1, not boolean true"},
+  BadValue{"ColorNeitherTextNorList", PROBE("{\"tint\": 1}"), "inline.json:1:84: /A#DataProbe field tint: expected colour (\"#rrggbb\", \"#rrggbbaa\", [r, g, b] or [r, g, b, a]), not integer 1"},
+  BadValue{"ColorsNotAList", PROBE("{\"palette\": \"#ffffff\"}"), "inline.json:1:87: /A#DataProbe field palette: expected array of colour (\"#rrggbb\", \"#rrggbbaa\", [r, g, b] or [r, g, b, a]), not text \"#ffffff\""},
+  BadValue{"ColorOfAList", PROBE("{\"palette\": [\"#ffffff\", [2, 0, 0]]}"), "inline.json:1:100: /A#DataProbe field palette: a colour holds numbers from 0 to 1, not integer 2"},
+  BadValue{"EnumUnknownName", PROBE("{\"mood\": \"Angry\"}"), "inline.json:1:84: /A#DataProbe field mood: \"Angry\" is not a mood (write \"Calm\", \"Restless\" or \"Asleep\")"},
+  BadValue{"EnumNamesAreExact", PROBE("{\"mood\": \"asleep\"}"), "inline.json:1:84: /A#DataProbe field mood: \"asleep\" is not a mood (write \"Calm\", \"Restless\" or \"Asleep\")"},
+  BadValue{"EnumByNumber", PROBE("{\"mood\": 2}"), "inline.json:1:84: /A#DataProbe field mood: expected mood (\"Calm\", \"Restless\" or \"Asleep\"), not integer 2"},
+  BadValue{"EnumOfAList", PROBE("{\"moods\": [\"Calm\", \"Sleepy\"]}"), "inline.json:1:94: /A#DataProbe field moods: \"Sleepy\" is not a mood (write \"Calm\", \"Restless\" or \"Asleep\")"}
+), [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
+
+#undef PROBE
+
+}  // namespace
+
+namespace {
+
+// Prefabs within prefabs, Chain1 holding Chain2 holding ... ChainN, used by one scene.
+class PrefabChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("rc-data-chain-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "scenes/prefabs");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void writeChain(int length) {
+    for (int i = 1; i <= length; ++i) {
+      std::ofstream out(root_ / "scenes/prefabs" / ("Chain" + std::to_string(i) + ".json"));
+      out << "{\"name\": \"Chain" << i << "\"";
+      if (i < length) out << ", \"children\": [{\"prefab\": \"Chain" << i + 1 << "\"}]";
+      out << "}";
+    }
+    std::ofstream(root_ / "scenes/Deep.json") << "{\"objects\": [{\"prefab\": \"Chain1\"}]}";
+  }
+  engine::SceneFileResult load() {
+    engine::SceneFileOptions options;
+    options.root = root_;
+    options.prefabDirs = {root_ / "scenes/prefabs"};
+    return engine::loadSceneFile(root_ / "scenes/Deep.json", options);
+  }
+  std::string check(const fs::path& file) {
+    std::ostringstream out;
+    engine::checkScenes(root_, {root_ / file}, out);
+    return out.str();
+  }
+
+  fs::path root_;
+};
+
+const char* const kTooDeep =
+    "scenes/prefabs/Chain64.json:1:45: /Chain64/Chain65: prefabs nest more than 64 deep (Chain1 "
+    "-> Chain2 -> ... -> Chain63 -> Chain64 -> Chain65)";
+
+TEST_F(PrefabChain, SixtyFourLevelsLoad) {
+  writeChain(64);
+  engine::SceneFileResult result = load();
+  ASSERT_TRUE(result.scene) << (result.errors.empty() ? "" : result.errors.front());
+  std::string deepest;
+  for (int i = 1; i <= 64; ++i)
+    deepest += "/Chain" + std::to_string(i);
+  EXPECT_NE(result.scene->findPath(deepest), nullptr);
+  EXPECT_EQ(check("scenes/Deep.json"), "");
+}
+
+// 8,000 levels used to exhaust the stack of the loader and of the check alike.
+TEST_F(PrefabChain, ALongerChainIsOneErrorAtTheFirstPrefabTooDeep) {
+  for (int length : {65, 8000}) {
+    SCOPED_TRACE(length);
+    writeChain(length);
+    engine::SceneFileResult result = load();
+    EXPECT_EQ(result.scene, nullptr);
+    EXPECT_EQ(result.errors, std::vector<std::string>{kTooDeep});
+    EXPECT_EQ(check("scenes/Deep.json"), std::string(kTooDeep) + "\n");
+  }
+  // A prefab checked on its own counts itself as the first level.
+  EXPECT_EQ(check("scenes/prefabs/Chain2.json"),
+            "scenes/prefabs/Chain65.json:1:45: /Chain65/Chain66: prefabs nest more than 64 deep "
+            "(Chain2 -> Chain3 -> ... -> Chain64 -> Chain65 -> Chain66)\n");
+}
+
+// Objects nested within one file are bounded by the JSON reader's depth, as before.
+TEST(SceneErrors, ObjectsNestedTooDeepInOneFileAreInvalidJson) {
+  std::string text = "{\"objects\": [";
+  for (int i = 0; i < 100; ++i)
+    text += "{\"name\": \"A\", \"children\": [";
+  for (int i = 0; i < 100; ++i)
+    text += "]}";
+  text += "]}";
+  engine::SceneFileResult result = engine::loadSceneText(text, "deep.json", {});
+  EXPECT_EQ(result.scene, nullptr);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(result.errors[0], "deep.json:1:1715: invalid JSON: nesting deeper than 128 levels");
+}
+
+}  // namespace

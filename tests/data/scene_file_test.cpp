@@ -58,6 +58,9 @@ TEST(SceneFile, EveryFieldTypeRoundTripsThroughItsText) {
       {"speed", "3"},
       {"label", "\"hello\""},
       {"offset", "(0, 0.5, -1)"},
+      {"size", "(640, 0.5)"},
+      {"tint", "#ff800080"},
+      {"mood", "Asleep"},
       {"target", "/Canvas/Panel"},
       {"probe", "/Canvas/Panel#DataProbe"},
       {"anything", "/Canvas#DataOther"},
@@ -66,6 +69,8 @@ TEST(SceneFile, EveryFieldTypeRoundTripsThroughItsText) {
       {"targets", "[/Canvas, none, /Canvas/Panel]"},
       {"calls", "[/Manager#DataProbe._ping(), /Canvas/Panel#DataProbe._say(hi there)]"},
       {"numbers", "[1, 0.25]"},
+      {"palette", "[#336699, (1, 0.5, 0, 1), (0, 0, 0, 0.25), (0.2, 0.45, 0.25, 1)]"},
+      {"moods", "[Calm, Asleep]"},
   };
   EXPECT_EQ(fieldTexts(probeAt(*scene, "/Manager")), expected);
 }
@@ -74,10 +79,11 @@ TEST(SceneFile, FieldsTheFileLeavesOutKeepTheirDefaults) {
   auto scene = buildFixture("DataFirst");
   ASSERT_TRUE(scene);
   std::map<std::string, std::string> expected{
-      {"flag", "false"},       {"count", "7"},       {"speed", "2.5"},  {"label", "\"panel\""},
-      {"offset", "(1, 2, 3)"}, {"target", "none"},   {"probe", "none"}, {"anything", "none"},
-      {"clip", "none"},        {"onUse", "none.()"}, {"targets", "[]"}, {"calls", "[]"},
-      {"numbers", "[]"},
+      {"flag", "false"},       {"count", "7"},       {"speed", "2.5"},    {"label", "\"panel\""},
+      {"offset", "(1, 2, 3)"}, {"target", "none"},   {"probe", "none"},   {"anything", "none"},
+      {"clip", "none"},        {"onUse", "none.()"}, {"targets", "[]"},   {"calls", "[]"},
+      {"numbers", "[]"},       {"size", "(4, 3)"},   {"tint", "#ffffff"}, {"mood", "Restless"},
+      {"palette", "[]"},       {"moods", "[]"},
   };
   EXPECT_EQ(fieldTexts(probeAt(*scene, "/Canvas/Panel")), expected);
 }

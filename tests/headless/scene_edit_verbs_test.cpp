@@ -183,6 +183,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "a tolerance is for numbers and vectors"},
         VerbCase{"negative_tolerance", "expect field /Probe#VerbProbe speed 1 -1\n", 2,
                  "TOL must be a number, 0 or more"},
+        // Colours and enums are written as scene data writes them.
+        VerbCase{"colour_and_alignment",
+                 "load Pen\nset-field /Probe#Text color \"#ff000080\"\n"
+                 "expect field /Probe#Text color \"#ff000080\"\n"
+                 "set-field /Probe#Text color \"(0, 0.5, 1)\"\n"
+                 "expect field /Probe#Text color 0,0.5,1,1\n"
+                 "set-field /Probe#Text alignment Left\nexpect field /Probe#Text alignment Left\n",
+                 0, ""},
+        VerbCase{"colour_of_the_wrong_form", "set-field /Probe#Text color red\n", 2,
+                 "color: \"red\" is not a colour"},
+        VerbCase{"colour_out_of_range", "set-field /Probe#Text color 1,2,0\n", 2,
+                 "color: a colour holds numbers from 0 to 1, not number 2"},
+        VerbCase{"alignment_of_no_name", "set-field /Probe#Text alignment Middle\n", 2,
+                 "alignment: \"Middle\" is not a text alignment (write \"Left\", \"Center\" or "
+                 "\"Right\")"},
+        VerbCase{"alignment_differs", "load Pen\nexpect field /Probe#Text alignment Right\n", 1,
+                 "alignment = Right, found Center"},
 
         // Objects and components.
         VerbCase{"hide_missing_object", "load Pen\nhide /Ghost\n", 1,

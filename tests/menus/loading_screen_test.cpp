@@ -55,14 +55,16 @@ TEST(LoadingScreen, TheLabelShowsTheBarAsAWholePercentInSizeMarkup) {
 TEST(LoadingScreen, ALoadSlowerThanTheBarHoldsAtFullUntilItIsReady) {
   LoadingScene s;
   s.loader->loadButton();
-  // One long frame fills the bar before the background load has even been prepared.
-  s.engine.step(6.0);
+  // One frame of six seconds of game time (the longest frame, sped up) fills the bar before
+  // the background load has even been prepared.
+  s.engine.time().setTimeScale(6.0f / static_cast<float>(engine::Time::kMaxFrameDelta));
+  s.engine.step(engine::Time::kMaxFrameDelta);
   EXPECT_EQ(s.engine.scene().name(), "Menu");
   EXPECT_EQ(s.bar->value(), 1.0f);
   EXPECT_EQ(s.label->text, "<size=35>100%</size>");
   EXPECT_EQ(s.log.texts(), (std::vector<std::string>{"Pro :0", "Pro :<size=35>100%</size>"}));
   // The load reports ready (0.9) now; the next poll lets it in, in that same frame.
-  s.engine.step(6.0);
+  s.engine.step(engine::Time::kMaxFrameDelta);
   EXPECT_EQ(s.engine.scene().name(), "VXC AIO Demo");
   EXPECT_EQ(s.scenesLoaded, std::vector<std::string>{"VXC AIO Demo"});
 }

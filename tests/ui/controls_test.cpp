@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/core/registry.h"
+#include "platform/data/scene_file.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -155,17 +157,17 @@ TEST(ClampedValueTest, SceneDataOutOfRangeIsClampedWhenCreated) {
 TEST(LayoutTest, RectsNestInsideTheirParentsUpToTheCanvas) {
   engine::Scene scene("Layout");
   GameObject& canvasObject = scene.createObject({.name = "Canvas"});
-  canvasObject.addComponent<engine::Canvas>().referenceSize = {1000, 500, 0};
+  canvasObject.addComponent<engine::Canvas>().referenceSize = {1000, 500};
   GameObject& panel = canvasObject.addChild({.name = "Panel"});
   auto& panelRect = panel.addComponent<engine::UiRect>();
-  panelRect.anchor = {0.5f, 0.5f, 0};
-  panelRect.size = {400, 300, 0};
+  panelRect.anchor = {0.5f, 0.5f};
+  panelRect.size = {400, 300};
   GameObject& plain = panel.addChild({.name = "Group"});  // no rect: fills the panel
   GameObject& button = plain.addChild({.name = "Close"});
   auto& buttonRect = button.addComponent<engine::UiRect>();
-  buttonRect.anchor = {1, 0, 0};  // top right corner of the panel
-  buttonRect.offset = {-30, 30, 0};
-  buttonRect.size = {40, 20, 0};
+  buttonRect.anchor = {1, 0};  // top right corner of the panel
+  buttonRect.offset = {-30, 30};
+  buttonRect.size = {40, 20};
   GameObject& loose = scene.createObject({.name = "World"});
 
   EXPECT_EQ(engine::layoutRect(canvasObject), (engine::Rect{0, 0, 1000, 500}));
@@ -173,6 +175,36 @@ TEST(LayoutTest, RectsNestInsideTheirParentsUpToTheCanvas) {
   EXPECT_EQ(engine::layoutRect(plain), (engine::Rect{300, 100, 400, 300}));
   EXPECT_EQ(engine::layoutRect(button), (engine::Rect{650, 120, 40, 20}));
   EXPECT_EQ(engine::layoutRect(loose), std::nullopt);
+}
+
+// A screen as scene data writes it: sizes, anchors, pivots and offsets as [x, y], colours
+// and alignments by name. A pivot at (1, 1) hangs a label's bottom right corner on its anchor.
+TEST(LayoutTest, AScreenFromSceneDataPlacesAndColoursItsControls) {
+  engine::SceneFileOptions options;
+  engine::SceneFileResult result = engine::loadSceneText(R"({"objects": [
+    {"name": "Canvas", "components": [{"kind": "Canvas", "fields": {"referenceSize": [800, 600]}}],
+     "children": [
+       {"name": "Score", "components": [
+         {"kind": "UiRect", "fields": {"anchor": [1, 1], "pivot": [1, 1], "offset": [-10, -20],
+                                       "size": [200, 50]}},
+         {"kind": "Text", "fields": {"color": "#ff000080", "alignment": "Right"}}]},
+       {"name": "Title", "components": [
+         {"kind": "UiRect", "fields": {"anchor": [0.5, 0], "offset": [0, 40], "size": [300, 60]}},
+         {"kind": "Text", "fields": {"color": [0, 0.5, 1]}}]}]}]})",
+                                                         "screen.json", options);
+  ASSERT_TRUE(result.scene) << (result.errors.empty() ? "" : result.errors.front());
+  GameObject* score = result.scene->findPath("/Canvas/Score");
+  GameObject* title = result.scene->findPath("/Canvas/Title");
+  ASSERT_TRUE(score && title);
+  EXPECT_EQ(engine::layoutRect(*score), (engine::Rect{590, 530, 200, 50}));
+  EXPECT_EQ(engine::layoutRect(*title), (engine::Rect{250, 10, 300, 60}));
+  const auto* scoreText = score->getComponent<engine::Text>();
+  const auto* titleText = title->getComponent<engine::Text>();
+  ASSERT_TRUE(scoreText && titleText);
+  EXPECT_EQ(scoreText->color, (engine::Color{1, 0, 0, 128 / 255.0f}));
+  EXPECT_EQ(scoreText->alignment, engine::TextAlignment::Right);
+  EXPECT_EQ(titleText->color, (engine::Color{0, 0.5f, 1, 1}));
+  EXPECT_EQ(titleText->alignment, engine::TextAlignment::Center);
 }
 
 }  // namespace

@@ -90,21 +90,84 @@ Component* findComponentAt(const Scene& scene, std::string_view text, std::strin
   return nullptr;
 }
 
+template <class T>
+bool holds(const FieldType& type) {
+  return type.kind == ValueKind::Plain && type.value == &valueTypeOf<T>();
+}
+
+/// A scenario's text as scene data would write the value, for value types without a text
+/// form of their own here (colours, 2D vectors, enums): numbers separated by commas or blanks
+/// (optionally in () or []) are a list, true and false a boolean, anything else a text.
+class SceneDataText {
+ public:
+  explicit SceneDataText(std::string_view text) {
+    value_.type = json::Type::String;
+    value_.text = text;
+    if (text == "true" || text == "false") {
+      value_.type = json::Type::Bool;
+      value_.boolean = text == "true";
+      return;
+    }
+    std::string_view body = text;
+    if (body.size() >= 2 && ((body.front() == '(' && body.back() == ')') ||
+                             (body.front() == '[' && body.back() == ']')))
+      body = body.substr(1, body.size() - 2);
+    auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
+    size_t i = 0;
+    while (i < body.size()) {
+      while (i < body.size() && separator(body[i]))
+        ++i;
+      if (i >= body.size()) break;
+      size_t start = i;
+      while (i < body.size() && !separator(body[i]))
+        ++i;
+      std::optional<double> n = parseNumberArg(body.substr(start, i - start));
+      if (!n) {
+        items_.clear();
+        return;  // not a list of numbers: a text
+      }
+      json::Value item;
+      item.type = json::Type::Float;
+      item.number = *n;
+      items_.push_back(item);
+    }
+    if (items_.empty()) return;
+    value_.type = json::Type::Array;
+    value_.items = {items_.data(), items_.size()};
+  }
+  SceneDataText(const SceneDataText&) = delete;
+  SceneDataText& operator=(const SceneDataText&) = delete;
+
+  const json::Value& value() const { return value_; }
+
+ private:
+  json::Value value_;
+  std::vector<json::Value> items_;
+};
+
+std::string checkSceneDataText(const FieldType& type, std::string_view text) {
+  SceneDataText data(text);
+  ValueProblem problem;
+  if (type.value->check(data.value(), problem)) return "";
+  return problem.what.empty() ? "\"" + std::string(text) + "\" is not a " + type.describe()
+                              : problem.what;
+}
+
 }  // namespace
 
 std::string checkFieldText(const FieldType& type, std::string_view text) {
   std::string error;
   if (type.array) return "the field is an " + type.describe() + "; arrays are not written here";
+  if (holds<bool>(type))
+    return text == "true" || text == "false" ? "" : "a boolean is true or false";
+  if (holds<int32_t>(type))
+    return parseIntArg(text) ? "" : "\"" + std::string(text) + "\" is not a 32-bit integer";
+  if (holds<float>(type)) return parseFloat(text, error) ? "" : error;
+  if (holds<Vec3>(type)) return parseVector(text, error) ? "" : error;
+  if (holds<std::string>(type)) return "";
   switch (type.kind) {
-    case ValueKind::Bool:
-      return text == "true" || text == "false" ? "" : "a boolean is true or false";
-    case ValueKind::Int:
-      return parseIntArg(text) ? "" : "\"" + std::string(text) + "\" is not a 32-bit integer";
-    case ValueKind::Float:
-      return parseFloat(text, error) ? "" : error;
-    case ValueKind::Vec3:
-      return parseVector(text, error) ? "" : error;
-    case ValueKind::String:
+    case ValueKind::Plain:
+      return checkSceneDataText(type, text);
     case ValueKind::Asset:
       return "";
     case ValueKind::Object:
@@ -119,22 +182,32 @@ std::optional<FieldValue> parseFieldText(const FieldType& type, std::string_view
                                          const Scene& scene, std::string& error) {
   if (error = checkFieldText(type, text); !error.empty()) return std::nullopt;
   FieldValue v;
+  if (holds<bool>(type)) {
+    v.value = text == "true";
+    return v;
+  }
+  if (holds<int32_t>(type)) {
+    v.value = *parseIntArg(text);
+    return v;
+  }
+  if (holds<float>(type)) {
+    v.value = *parseFloat(text, error);
+    return v;
+  }
+  if (holds<Vec3>(type)) {
+    v.value = *parseVector(text, error);
+    return v;
+  }
+  if (holds<std::string>(type)) {
+    v.value = std::string(text);
+    return v;
+  }
   switch (type.kind) {
-    case ValueKind::Bool:
-      v.value = text == "true";
+    case ValueKind::Plain: {
+      SceneDataText data(text);
+      type.value->parse(data.value(), v);
       break;
-    case ValueKind::Int:
-      v.value = *parseIntArg(text);
-      break;
-    case ValueKind::Float:
-      v.value = *parseFloat(text, error);
-      break;
-    case ValueKind::Vec3:
-      v.value = *parseVector(text, error);
-      break;
-    case ValueKind::String:
-      v.value = std::string(text);
-      break;
+    }
     case ValueKind::Asset:
       v.value = AssetValue{type.asset, isNone(text) ? std::string() : std::string(text)};
       break;
@@ -165,8 +238,8 @@ std::optional<FieldValue> parseFieldText(const FieldType& type, std::string_view
 }
 
 bool takesTolerance(const FieldType& type) {
-  return !type.array && (type.kind == ValueKind::Int || type.kind == ValueKind::Float ||
-                         type.kind == ValueKind::Vec3);
+  return !type.array &&
+         (holds<int32_t>(type) || holds<float>(type) || holds<Vec2>(type) || holds<Vec3>(type));
 }
 
 bool fieldValuesMatch(const FieldType& type, const FieldValue& found, const FieldValue& want,
@@ -176,22 +249,33 @@ bool fieldValuesMatch(const FieldType& type, const FieldValue& found, const Fiel
     double allowed = tolerance ? *tolerance : 1e-6 * std::max(1.0, std::fabs(b));
     return std::fabs(a - b) <= allowed;
   };
-  switch (type.array ? ValueKind::Call : type.kind) {
-    case ValueKind::Int: {
-      auto* f = std::get_if<int32_t>(&found.value);
-      auto* w = std::get_if<int32_t>(&want.value);
-      return f && w && (tolerance ? near(*f, *w) : *f == *w);
-    }
-    case ValueKind::Float: {
-      auto* f = std::get_if<float>(&found.value);
-      auto* w = std::get_if<float>(&want.value);
-      return f && w && near(*f, *w);
-    }
-    case ValueKind::Vec3: {
-      auto* f = std::get_if<Vec3>(&found.value);
-      auto* w = std::get_if<Vec3>(&want.value);
-      return f && w && near(f->x, w->x) && near(f->y, w->y) && near(f->z, w->z);
-    }
+  if (type.array) return found.toText() == want.toText();
+  if (holds<int32_t>(type)) {
+    auto* f = std::get_if<int32_t>(&found.value);
+    auto* w = std::get_if<int32_t>(&want.value);
+    return f && w && (tolerance ? near(*f, *w) : *f == *w);
+  }
+  if (holds<float>(type)) {
+    auto* f = std::get_if<float>(&found.value);
+    auto* w = std::get_if<float>(&want.value);
+    return f && w && near(*f, *w);
+  }
+  if (holds<Vec2>(type)) {
+    auto* f = std::get_if<Vec2>(&found.value);
+    auto* w = std::get_if<Vec2>(&want.value);
+    return f && w && near(f->x, w->x) && near(f->y, w->y);
+  }
+  if (holds<Vec3>(type)) {
+    auto* f = std::get_if<Vec3>(&found.value);
+    auto* w = std::get_if<Vec3>(&want.value);
+    return f && w && near(f->x, w->x) && near(f->y, w->y) && near(f->z, w->z);
+  }
+  if (holds<Color>(type)) {
+    auto* f = std::get_if<Color>(&found.value);
+    auto* w = std::get_if<Color>(&want.value);
+    return f && w && near(f->r, w->r) && near(f->g, w->g) && near(f->b, w->b) && near(f->a, w->a);
+  }
+  switch (type.kind) {
     case ValueKind::Object: {
       auto* f = std::get_if<ObjectRef>(&found.value);
       auto* w = std::get_if<ObjectRef>(&want.value);
@@ -203,7 +287,7 @@ bool fieldValuesMatch(const FieldType& type, const FieldValue& found, const Fiel
       return f && w && f->get() == w->get();
     }
     default:
-      // Texts, assets: the same value reads as the same text.
+      // Texts, enums, assets: the same value reads as the same text.
       return found.toText() == want.toText();
   }
 }

@@ -5,7 +5,9 @@
 //
 // A vector is three numbers separated by commas or blanks, optionally in () or []. A
 // reference is an object path, a path with #Kind for a component, or `none` for empty. An
-// asset is its path under assets/ (or `none`).
+// asset is its path under assets/ (or `none`). Other value types are written as scene data
+// writes them, numbers without the brackets: a 2D vector 0.5,1, a colour "#ff8000" (quoted,
+// as # starts a comment) or 1,0.5,0, an enum value by its name.
 
 #include <optional>
 #include <string>
