@@ -1,7 +1,7 @@
 #include "missions/herd_levels.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "triggers/wired_switches.h"
 
 namespace missions {

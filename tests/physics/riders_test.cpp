@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 
 namespace {
