@@ -1,6 +1,6 @@
 #include "analytics/AGameUtils.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <exception>
 #include <functional>
 
-#include "platform/core/engine.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 
 int32_t CustomAnalytics::ConsentValue = -1;
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
 
 RC_REGISTER_COMPONENT(TolvaneAds, [](auto& k) {

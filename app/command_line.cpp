@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
+
+#include "platform/frontend/headless/frame_limits.h"
+#include "progress/animal_modes.h"
 
 namespace app {
 namespace {
@@ -22,7 +26,7 @@ std::string usageText() {
          "  --headless            run without a window (fixed frame clock)\n"
          "  --frames N            headless: run N frames, then exit\n"
          "  --scene NAME          start with this scene (default: the first of the build)\n"
-         "  --frame-time S        headless: seconds of one frame (default 1/60)\n"
+         "  --frame-time S        headless: seconds of one frame, 0.0001 to 1 (default 1/60)\n"
          "  --scenario FILE       headless: run a scenario file; exit 0 passed, 1 failed,\n"
          "                        2 malformed\n"
          "  --data-dir DIR        where settings and analytics are kept (default\n"
@@ -31,6 +35,9 @@ std::string usageText() {
          "  --scene-dir DIR       also look for scenes by name in DIR (may repeat)\n"
          "  --root DIR            the game's folder, holding scenes/, assets/, config/\n"
          "  --log FILE            also append the debug log to FILE\n"
+         "  --map SCENE --mode M --level N FILE.svg\n"
+         "                        draw a top-down map of the level (M: horse, lion, sheep,\n"
+         "                        cow, deer or dog) into FILE.svg, as level selection starts it\n"
          "  --check-scenes [FILE...]\n"
          "                        validate every scene of the build (or the files named);\n"
          "                        exit 0 when all are valid, 1 otherwise\n"
@@ -46,6 +53,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
       if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
         return arg + " needs a value (see --help)";
       out = args[++i];
+      if (out.empty()) return arg + " needs a value, not an empty text (see --help)";
       return "";
     };
     std::string text;
@@ -58,15 +66,18 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
       o.headless = true;
     } else if (arg == "--frames") {
       if (!(problem = value(text)).empty()) return problem;
-      auto n = parseNumber<int>(text);
+      auto n = parseNumber<int32_t>(text);
       if (!n || *n < 0)
-        return "--frames takes a whole number of frames, 0 or more; got \"" + text + "\"";
+        return "--frames takes a whole number of frames from 0 to " +
+               std::to_string(engine::scenario::kMaxFrames) + "; got \"" + text + "\"";
       o.frames = *n;
     } else if (arg == "--frame-time") {
       if (!(problem = value(text)).empty()) return problem;
+      // Shorter frames would make the frame count of a long wait overflow.
       auto s = parseNumber<double>(text);
-      if (!s || !std::isfinite(*s) || *s <= 0 || *s > 1)
-        return "--frame-time takes seconds above 0 and at most 1; got \"" + text + "\"";
+      if (!s || !(*s >= engine::scenario::kMinFrameSeconds) ||
+          !(*s <= engine::scenario::kMaxFrameSeconds))
+        return "--frame-time takes seconds from 0.0001 to 1; got \"" + text + "\"";
       o.frameSeconds = *s;
     } else if (arg == "--scene") {
       if (!(problem = value(text)).empty()) return problem;
@@ -86,15 +97,44 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     } else if (arg == "--log") {
       if (!(problem = value(text)).empty()) return problem;
       o.logFile = text;
+    } else if (arg == "--map") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.mapScene = text;
+    } else if (arg == "--mode") {
+      if (!(problem = value(text)).empty()) return problem;
+      o.mapMode = text;
+    } else if (arg == "--level") {
+      if (!(problem = value(text)).empty()) return problem;
+      auto n = parseNumber<int32_t>(text);
+      if (!n || *n < 1) return "--level takes a level number, 1 or more; got \"" + text + "\"";
+      o.mapLevel = *n;
     } else if (arg == "--check-scenes") {
       o.checkScenes = true;
       while (i + 1 < args.size() && !args[i + 1].starts_with("--"))
         o.checkFiles.emplace_back(args[++i]);
     } else if (arg.starts_with("-")) {
       return "unknown option " + arg + " (see --help)";
+    } else if (o.mapScene && !o.mapFile) {
+      o.mapFile = arg;  // the map's file follows its options
     } else {
       return "unexpected argument \"" + arg + "\" (see --help)";
     }
+  }
+  if (o.mapScene) {
+    if (!o.mapMode || !o.mapLevel || !o.mapFile)
+      return "--map SCENE needs --mode M, --level N and the FILE.svg to write (see --help)";
+    bool known = false;
+    std::string names;
+    for (const AnimalMode& mode : kAnimalModes) {
+      known = known || mode.name == *o.mapMode;
+      names += (names.empty() ? "" : ", ") + std::string(mode.name);
+    }
+    if (!known) return "--mode takes one of " + names + "; got \"" + *o.mapMode + "\"";
+    if (o.scenario || o.frames || o.checkScenes)
+      return "--map runs on its own, without --scenario, --frames or --check-scenes";
+    o.headless = true;
+  } else if (o.mapMode || o.mapLevel) {
+    return "--mode and --level go with --map (see --help)";
   }
   if (o.checkScenes && (o.scenario || o.frames))
     return "--check-scenes runs on its own, without --scenario or --frames";
@@ -102,6 +142,16 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
   // A scenario or a frame count only makes sense without a window.
   if (o.scenario || o.frames) o.headless = true;
   return o;
+}
+
+std::string checkFolders(const Options& options) {
+  std::error_code ec;
+  for (const std::filesystem::path& dir : options.sceneDirs)
+    if (!std::filesystem::is_directory(dir, ec))
+      return "--scene-dir " + dir.string() + ": no such folder";
+  if (options.scenario && std::filesystem::is_directory(*options.scenario, ec))
+    return "--scenario " + options.scenario->string() + ": a folder, not a scenario file";
+  return "";
 }
 
 }  // namespace app

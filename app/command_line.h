@@ -2,6 +2,7 @@
 // The game's command line. A mistake is one message, which main() writes as one line on
 // stderr before exiting with code 2.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct Options {
   std::vector<std::filesystem::path> sceneDirs;
   std::optional<std::filesystem::path> root;
   std::optional<std::filesystem::path> logFile;
+  /// --map SCENE --mode M --level N FILE: draw the level's map into FILE (an SVG).
+  std::optional<std::string> mapScene;
+  std::optional<std::string> mapMode;
+  std::optional<int32_t> mapLevel;
+  std::optional<std::filesystem::path> mapFile;
   bool checkScenes = false;
   /// Scene files to check; every scene of the build when empty.
   std::vector<std::filesystem::path> checkFiles;
@@ -33,6 +39,10 @@ struct Options {
 
 /// The parsed options, or the message that explains the mistake.
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args);
+
+/// What is wrong with the folders and files the options name ("" when nothing is): a missing
+/// --scene-dir folder, a folder given as the scenario.
+std::string checkFolders(const Options& options);
 
 /// The text of --help.
 std::string usageText();

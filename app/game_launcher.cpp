@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "platform/core/engine.h"
+#include "platform/core/settings.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +27,9 @@ engine::Engine* GameLauncher::launch(std::string& error) {
     if (!sink) return nullptr;
     game->log().addSink(std::move(sink));
   }
-  if (setup_.logToStderr) game->log().addSink(engine::Log::stderrSink());
+  // What goes wrong while the game is set up (a bad config, an odd stored value) is always
+  // shown on stderr, also in a scenario run, whose runner only prints the lines after it.
+  const int setupSink = game->log().addSink(engine::Log::stderrSink());
 
   if (setup_.dataDir) {
     const fs::path& dataDir = *setup_.dataDir;
@@ -57,6 +59,7 @@ engine::Engine* GameLauncher::launch(std::string& error) {
   if (!catalog) return nullptr;
   startScene_ = setup_.startScene ? setup_.startScene : catalog->nameAt(0);
   game->setSceneProvider(std::move(catalog));
+  if (!setup_.logToStderr) game->log().removeSink(setupSink);
   game_ = std::move(game);
   return game_.get();
 }

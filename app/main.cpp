@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -9,8 +10,9 @@
 
 #include "app/command_line.h"
 #include "app/game_launcher.h"
-#include "platform/core/engine.h"
+#include "app/level_map.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/storage/sqlite_settings.h"
 
@@ -21,7 +23,7 @@ namespace {
 constexpr const char* kProgram = "ranch-courier";
 
 int failure(const std::string& message, int code = 1) {
-  std::cerr << kProgram << ": " << message << '\n';
+  std::cerr << kProgram << ": " << engine::printableLine(message) << '\n';
   return code;
 }
 
@@ -64,14 +66,39 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (std::string mistake = app::checkFolders(o); !mistake.empty()) return failure(mistake, 2);
+
   fs::path root = findRoot(o);
   if (!hasBuildList(root))
     return failure((root / "scenes" / "build.json").string() +
                    ": missing; pass --root with the game's folder");
 
   if (o.checkScenes) {
-    int invalid = engine::checkScenes(root, o.checkFiles, std::cout);
+    // The report quotes the files' own text: it is shown line by line, made printable.
+    std::ostringstream report;
+    int invalid = engine::checkScenes(root, o.checkFiles, report);
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);)
+      std::cout << engine::printableLine(line) << '\n';
     return invalid == 0 ? 0 : 1;
+  }
+
+  if (o.mapScene) {
+    // A map never touches the player's progress: its keys live in memory.
+    app::GameLauncher mapLauncher({.root = root,
+                                   .dataDir = std::nullopt,
+                                   .sceneDirs = o.sceneDirs,
+                                   .startScene = o.mapScene,
+                                   .logFile = o.logFile,
+                                   .logToStderr = true,
+                                   .headless = true});
+    std::string problem;
+    engine::Engine* game = mapLauncher.launch(problem);
+    if (!game) return failure(problem);
+    problem = app::drawLevelMap(
+        *game,
+        {.scene = *o.mapScene, .mode = *o.mapMode, .level = *o.mapLevel, .file = *o.mapFile});
+    return problem.empty() ? 0 : failure(problem);
   }
 
   if (!o.headless) return failure("this build has no window front end yet; run it with --headless");

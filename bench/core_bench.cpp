@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "characters/Human_Controller.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/steering.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 
 namespace {
 constexpr std::string_view kLevel1Coat = "horse1cl";

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "characters/Human_Controller1.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 #include "progress/TimeCounter.h"
 #include "triggers/ArrowTarget.h"
 #include "triggers/playerscript.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "progress/GameManager.h"
 
 void FarmRunUnlock::onEnable() {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "characters/Human_Controller1.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 #include "progress/TimeCounter.h"
 #include "triggers/LevelAnimals.h"
 

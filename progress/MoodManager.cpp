@@ -3,10 +3,10 @@
 #include <array>
 
 #include "analytics/CustomAnalytics.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "progress/animal_modes.h"
 
 RC_REGISTER_COMPONENT(MoodManager, [](auto& k) {

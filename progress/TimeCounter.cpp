@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "analytics/CustomAnalytics.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 RC_REGISTER_COMPONENT(TimeCounter, [](auto& k) {
   k.field("TimerText", &TimeCounter::TimerText);

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
 
 const AnimalMode& animalModeByFlag(std::string_view flag) {
   for (const AnimalMode& mode : kAnimalModes)

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "analytics/CustomAnalytics.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 
 void runDeliverySuccess(engine::Component& by, const AnimalMode& mode,
                         const engine::ObjectRef& panel, int32_t bound) {

@@ -4,10 +4,10 @@
 
 #include "analytics/CustomAnalytics.h"
 #include "platform/anim/animation.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
-#include "platform/storage/settings.h"
 #include "triggers/delivery_success.h"
 
 namespace {

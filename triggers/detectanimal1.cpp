@@ -4,11 +4,11 @@
 
 #include "characters/Human_Controller1.h"
 #include "platform/anim/animation.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 #include "progress/GameManager.h"
 #include "triggers/playerscript.h"
 #include "triggers/wired_switches.h"

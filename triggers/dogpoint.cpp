@@ -1,7 +1,7 @@
 #include "triggers/dogpoint.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "triggers/ArrowTarget.h"
 #include "triggers/wired_switches.h"

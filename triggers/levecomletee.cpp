@@ -1,7 +1,7 @@
 #include "triggers/levecomletee.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "triggers/delivery_success.h"
 

@@ -7,11 +7,11 @@
 #include "characters/Human_Controller1.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
 #include "progress/animal_modes.h"
@@ -153,7 +153,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
 void playerscript::handOverToAnimal() {
   setTruckKinematic(false);
   hide(*this, backk);
-  _parkingimg->gameObject().setActive(false);
+  if (engine::Image* bar = wired(_parkingimg)) bar->gameObject().setActive(false);
   hide(*this, parkingimgg);
   show(*this, _back);
   hide(*this, _vxcCam);
@@ -163,7 +163,7 @@ void playerscript::handOverToAnimal() {
 
 void playerscript::completeParking(engine::GameObject& volume) {
   handOverToAnimal();
-  _parkingimg->setFillAmount(0);
+  if (engine::Image* bar = wired(_parkingimg)) bar->setFillAmount(0);
 
   const bool lionMode = key("MLion") == 1;
   const int32_t lionLevel = key("LLevel");

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/vehicle/waypoint_mover.h"
 
 // The car's own body can reach into its front volume (a long bonnet, a volume placed too

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/data/scene_file.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/time/routine.h"

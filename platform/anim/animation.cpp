@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

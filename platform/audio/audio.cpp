@@ -7,9 +7,9 @@
 #include <map>
 #include <optional>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

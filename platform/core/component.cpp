@@ -4,13 +4,23 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/lifecycle.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_host.h"
 
 namespace engine {
+
+namespace {
+// The loop of the scene `c` is in, else the current one (a component not yet in a scene).
+SceneHost* hostOf(const Component& c) {
+  Scene* s = c.scene();
+  SceneHost* host = s ? s->host() : nullptr;
+  return host ? host : SceneHost::current();
+}
+}  // namespace
 
 Component::~Component() = default;
 
@@ -21,7 +31,10 @@ Scene* Component::scene() const {
 Engine& Component::engine() const {
   Scene* s = scene();
   Engine* e = s ? s->engine() : nullptr;
-  if (!e) e = Engine::current();
+  if (!e) {
+    SceneHost* host = SceneHost::current();
+    e = host ? &host->engine() : nullptr;
+  }
   assert(e && "engine() of a component outside any running scene?");
   return *e;
 }
@@ -40,26 +53,30 @@ const std::string& Component::kindName() const {
   return kind ? kind->name : unknown;
 }
 
-void Component::startRoutine(Routine routine) {
+void Component::startRoutine(Routine&& routine) {
+  SceneHost* host = hostOf(*this);
+  assert(host && "startRoutine on a component outside any running scene?");
   if (!isActiveAndEnabled() && !(owner_ && owner_->activeInHierarchy())) {
     // Like a routine on an inactive object: it never starts.
-    engine().log().error("routine not started: " + kindName() + " on " +
-                         (owner_ ? owner_->path() : std::string("no object")) + " is inactive");
+    host->log().error("routine not started: " + kindName() + " on " +
+                      (owner_ ? owner_->path() : std::string("no object")) + " is inactive");
     return;
   }
-  engine().scheduler().start(*this, std::move(routine));
+  host->startRoutine(*this, std::move(routine));
 }
 
 void Component::stopAllRoutines() {
   if (liveRoutines_ == 0) return;
-  if (Scene* s = scene(); s && s->engine()) s->engine()->scheduler().stopAll(*this);
+  if (Scene* s = scene(); s && s->host()) s->host()->stopRoutines(*this);
 }
 
 void Component::invoke(std::string operation, float delaySeconds) {
-  engine().scheduler().invoke(*this, std::move(operation), delaySeconds);
+  SceneHost* host = hostOf(*this);
+  assert(host && "invoke on a component outside any running scene?");
+  host->invoke(*this, std::move(operation), delaySeconds);
 }
 
-std::string Component::fieldKey(const void* member) const {
+std::string Component::fieldKey(FieldAddress member) const {
   if (const ComponentKind* kind = Registry::global().kindOf(*this)) {
     for (const FieldInfo& field : kind->fields) {
       std::optional<size_t> element;
@@ -78,8 +95,7 @@ void Component::reportEmpty(std::string_view field) const {
   std::string where = owner_ ? owner_->path() : std::string("(no object)");
   std::string line = "empty reference: " + kindName() + "." + std::string(field) + " on " + where +
                      " is not wired";
-  Scene* s = scene();
-  if (Engine* e = s && s->engine() ? s->engine() : Engine::current()) e->log().error(line);
+  if (SceneHost* host = hostOf(*this)) host->log().error(line);
 }
 
 void Component::destroy() {

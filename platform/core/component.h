@@ -37,6 +37,18 @@ class GameObject;
 class Routine;
 class Scene;
 
+/// Where a member of a component lives, compared by address only: how a component names one
+/// of its registered fields from the member itself.
+class FieldAddress {
+ public:
+  template <class M>
+  FieldAddress(const M* member) : at_(reinterpret_cast<const std::byte*>(member)) {}
+  friend bool operator==(FieldAddress, FieldAddress) = default;
+
+ private:
+  const std::byte* at_;
+};
+
 class Component {
  public:
   Component() = default;
@@ -77,7 +89,7 @@ class Component {
 
   /// Starts a routine owned by this component: it runs at once up to its first wait. It
   /// ends when the component is destroyed or its object deactivated, not when disabled.
-  void startRoutine(Routine routine);
+  void startRoutine(Routine&& routine);
   /// Ends every routine this component owns.
   void stopAllRoutines();
   /// Calls the registered operation `operation` of this component after `delaySeconds` of
@@ -96,7 +108,7 @@ class Component {
 
   /// The registered wiring key of the member at `member` ("_tires[1]" for an element of an
   /// array field). Naming anything but a registered field is a programmer error.
-  std::string fieldKey(const void* member) const;
+  std::string fieldKey(FieldAddress member) const;
 
   Lifetime& lifetime() { return lifetime_; }
   const Lifetime& lifetime() const { return lifetime_; }

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"

@@ -3,6 +3,7 @@
 // component keeps across frames (wired fields, a registered instance, an object remembered by
 // a routine) is one of these, never a raw pointer.
 
+#include <cassert>
 #include <memory>
 
 namespace engine {
@@ -49,8 +50,14 @@ class Ref {
   }
   /// The target, or nullptr when none was set or it has been destroyed.
   T* get() const { return ptr_ && !token_.expired() ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// The target, which must be there: test the handle (or use `get`, or a component's
+  /// `wired`) where it may be empty.
+  T* operator->() const {
+    T* target = get();
+    assert(target && "dereferenced an empty or expired Ref; test it or use get()/wired()");
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   /// True when a target was set at some point, even if it is gone now.
   bool wasSet() const { return ptr_ != nullptr; }

@@ -7,6 +7,56 @@
 
 namespace engine {
 
+namespace {
+
+bool isControl(unsigned char c) {
+  return c < 0x20 || c == 0x7f;
+}
+
+// The second byte of a UTF-8 C1 control (U+0080 to U+009F), after 0xC2.
+bool isC1Tail(unsigned char c) {
+  return c >= 0x80 && c <= 0x9f;
+}
+
+}  // namespace
+
+std::string printableLine(std::string_view text) {
+  auto needsEscape = [&](size_t i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    return isControl(c) ||
+           (c == 0xc2 && i + 1 < text.size() && isC1Tail(static_cast<unsigned char>(text[i + 1])));
+  };
+  size_t first = 0;
+  while (first < text.size() && !needsEscape(first))
+    ++first;
+  if (first == text.size()) return std::string(text);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out(text.substr(0, first));
+  for (size_t i = first; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    bool c1 = c == 0xc2 && i + 1 < text.size() && isC1Tail(static_cast<unsigned char>(text[i + 1]));
+    if (!isControl(c) && !c1) {
+      out += text[i];
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      // Written as the scene reader writes them, so a byte reads the same in every message.
+      for (int b = 0; b < (c1 ? 2 : 1); ++b) {
+        auto v = static_cast<unsigned char>(text[i + b]);
+        out += "\\x";
+        out += kHex[v >> 4];
+        out += kHex[v & 0xf];
+      }
+      if (c1) ++i;
+    }
+  }
+  return out;
+}
+
 int Log::addSink(Sink sink) {
   int id = nextId_++;
   sinks_.push_back({id, std::move(sink)});
@@ -24,7 +74,9 @@ void Log::error(std::string_view line) {
   write(LogLevel::Error, line);
 }
 
-void Log::write(LogLevel level, std::string_view line) {
+void Log::write(LogLevel level, std::string_view text) {
+  const std::string printable = printableLine(text);
+  const std::string_view line = printable;
   // A sink may add or remove sinks; iterate over a copy of the ids.
   std::vector<int> ids;
   ids.reserve(sinks_.size());

@@ -1,5 +1,6 @@
 #pragma once
-// The debug log: ordinary lines and error lines, sent to any number of sinks.
+// The debug log: ordinary lines and error lines, sent to any number of sinks. Every line reaches
+// the sinks printable (see printableLine): lines quote text from files and players.
 
 #include <functional>
 #include <string>
@@ -9,6 +10,11 @@
 namespace engine {
 
 enum class LogLevel { Info, Error };
+
+/// `text` safe to show on a terminal as one line: control bytes (C0, DEL and the UTF-8 C1
+/// controls) are written as \n, \t, \r or \xHH, so quoted outside text (a scenario's words, a
+/// scene's names) can't move the cursor, recolour the terminal or fake a line of its own.
+std::string printableLine(std::string_view text);
 
 class Log {
  public:

@@ -97,4 +97,14 @@ float angleBetween(Quat a, Quat b) {
   return 2.0f * std::acos(c) * kRadToDeg;
 }
 
+float yawOf(Quat rotation) {
+  Vec3 f = rotation.forward();
+  if (f.x * f.x + f.z * f.z < 1e-8f) {
+    // Looking straight up or down: the right axis still tells the heading.
+    Vec3 r = rotation.right();
+    return std::atan2(-r.z, r.x) * kRadToDeg;
+  }
+  return std::atan2(f.x, f.z) * kRadToDeg;
+}
+
 }  // namespace engine

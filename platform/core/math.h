@@ -69,4 +69,7 @@ struct Quat {
 /// Angle in degrees between two rotations (0 when they are the same rotation).
 float angleBetween(Quat a, Quat b);
 
+/// Yaw of a rotation (degrees, about the vertical axis, positive turns right), in (-180, 180].
+float yawOf(Quat rotation);
+
 }  // namespace engine

@@ -84,7 +84,7 @@ struct FieldInfo {
   std::function<FieldValue(const Component&)> read;
   /// Whether `member` is this field of `c` (true, `element` unset) or one of its elements
   /// (true, `element` set): lets a component name a field from the member alone.
-  std::function<bool(const Component& c, const void* member, std::optional<size_t>& element)>
+  std::function<bool(const Component& c, FieldAddress member, std::optional<size_t>& element)>
       locate;
 };
 
@@ -173,12 +173,12 @@ class KindBuilder {
     info.read = [member](const Component& c) {
       return Traits::read(static_cast<const T&>(c).*member);
     };
-    info.locate = [member](const Component& c, const void* at, std::optional<size_t>& element) {
+    info.locate = [member](const Component& c, FieldAddress at, std::optional<size_t>& element) {
       const M& value = static_cast<const T&>(c).*member;
-      if (static_cast<const void*>(&value) == at) return true;
+      if (FieldAddress(&value) == at) return true;
       if constexpr (detail::IsVector<M>::value) {
         for (size_t i = 0; i < value.size(); ++i) {
-          if (static_cast<const void*>(&value[i]) == at) {
+          if (FieldAddress(&value[i]) == at) {
             element = i;
             return true;
           }

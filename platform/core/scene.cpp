@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/core/engine.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_host.h"
 
 namespace engine {
 
@@ -66,9 +66,10 @@ GameObject* Scene::findPath(std::string_view path) const {
   return nullptr;
 }
 
-void Scene::begin(Engine& engine) {
+void Scene::begin(SceneHost& host) {
   assert(!engine_ && "scene begun twice");
-  engine_ = &engine;
+  host_ = &host;
+  engine_ = &host.engine();
   // Every object is active as laid out before the first creation step, so that a creation
   // step may reach any object whatever the file order. The steps then run in file order,
   // depth first; an object that an earlier step brought up already is skipped.
@@ -146,9 +147,9 @@ void Scene::queueDestroy(Component& component) {
 
 void Scene::destroyComponentNow(Component& c) {
   Lifecycle::destroyNow(c);
-  if (engine_) {
-    engine_->scheduler().stopAll(c);
-    engine_->scheduler().cancelInvokes(c);
+  if (host_) {
+    host_->stopRoutines(c);
+    host_->cancelInvokes(c);
   }
   if (c.sceneSlot_ < components_.size() && components_[c.sceneSlot_] == &c) {
     components_[c.sceneSlot_] = nullptr;
@@ -223,6 +224,7 @@ void Scene::end() {
   destroyComponents_.clear();
   nullSlots_ = 0;
   engine_ = nullptr;
+  host_ = nullptr;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Engine;
+class SceneHost;
 
 class Scene {
  public:
@@ -27,6 +28,8 @@ class Scene {
   /// The engine running this scene; nullptr while it is not running.
   Engine* engine() const { return engine_; }
   bool running() const { return engine_ != nullptr; }
+  /// The loop running this scene; nullptr while it is not running.
+  SceneHost* host() const { return host_; }
 
   /// Adds a new top-level object; in a running scene its creation steps run at once.
   GameObject& createObject(ObjectDef def = {});
@@ -50,7 +53,7 @@ class Scene {
   const std::vector<Component*>& components() const { return components_; }
 
   // Driven by the engine.
-  void begin(Engine& engine);
+  void begin(SceneHost& host);
   void runPendingStarts();
   void fixedStep();
   void frameStep();
@@ -74,7 +77,8 @@ class Scene {
 
   std::string name_;
   int buildIndex_;
-  Engine* engine_ = nullptr;
+  SceneHost* host_ = nullptr;
+  Engine* engine_ = nullptr;  // the host's engine, kept for the many callers of engine()
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
   // Beside each entry of components_: the steps its class overrides (kStep* bits). The frame's

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/assets/safe_names.h"
 #include "platform/data/json_with_positions.h"
 #include "platform/data/scene_file.h"
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/assets/safe_names.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/data/json_with_positions.h"
@@ -21,23 +22,6 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-
-bool isSafeDataName(std::string_view name, bool allowFolders) {
-  if (name.empty() || name.front() == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    if (slash != std::string_view::npos && !allowFolders) return false;
-    std::string_view part =
-        name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    for (unsigned char c : part)
-      if (c < 0x20 || c == 0x7f || c == '\\' || c == ':') return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
 
 namespace {
 

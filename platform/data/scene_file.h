@@ -51,8 +51,4 @@ std::vector<std::string> checkSceneFile(const std::filesystem::path& file,
 std::vector<std::string> checkPrefabFile(const std::filesystem::path& file,
                                          const SceneFileOptions& options);
 
-/// Whether `name` can name a scene or prefab file: no empty, "." or ".." part, no backslash,
-/// no control character, not absolute. Prefab names may have folders ("Vehicles/Truck").
-bool isSafeDataName(std::string_view name, bool allowFolders);
-
 }  // namespace engine

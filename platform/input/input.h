@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -20,26 +20,15 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/assets/mesh_cache.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
-#include "platform/data/scene_file.h"
-#include "platform/render/mesh_data.h"
 
 namespace engine {
 
 // ---------------------------------------------------------------------------------------------
 // Conversions
-
-float yawOf(Quat rotation) {
-  Vec3 f = rotation.forward();
-  if (f.x * f.x + f.z * f.z < 1e-8f) {
-    // Looking straight up or down: the right axis still tells the heading.
-    Vec3 r = rotation.right();
-    return std::atan2(-r.z, r.x) * kRadToDeg;
-  }
-  return std::atan2(f.x, f.z) * kRadToDeg;
-}
 
 namespace {
 
@@ -162,23 +151,22 @@ Collider::Outline MeshCollider::shapeOutline() const {
       meshPoints_.clear();
       meshFailed_ = false;
       std::string error;
-      std::filesystem::path root = hasOwner() && scene() && scene()->engine()
-                                       ? scene()->engine()->environment().root
-                                       : std::filesystem::path(".");
-      // A scene names its mesh; it must not reach outside the game's assets.
-      std::optional<MeshData> data;
-      if (!isSafeDataName(mesh.path, true))
-        error = "a mesh is named by a path inside assets/ (no \"..\", no leading '/')";
-      else
-        data = readMesh(root / "assets" / mesh.path, error);
+      Engine* running = hasOwner() && scene() ? scene()->engine() : nullptr;
+      // Outside a running scene there is no shared cache: read the file on its own.
+      std::optional<MeshData> uncached;
+      const MeshData* data = nullptr;
+      if (running) {
+        data = running->system<MeshCache>().find(mesh.path, error);
+      } else if ((uncached = readMeshAsset(".", mesh.path, error))) {
+        data = &*uncached;
+      }
       if (data) {
-        meshPoints_ = std::move(data->positions);
+        meshPoints_ = data->positions;
       } else {
         meshFailed_ = true;
-        if (hasOwner() && scene() && scene()->engine())
-          scene()->engine()->log().error("MeshCollider on " + gameObject().path() + ": mesh \"" +
-                                         mesh.path + "\": " + error +
-                                         "; a box of \"size\" stands in");
+        if (running)
+          running->log().error("MeshCollider on " + gameObject().path() + ": mesh \"" + mesh.path +
+                               "\": " + error + "; a box of \"size\" stands in");
       }
     }
     if (!meshFailed_) {
@@ -244,7 +232,10 @@ ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
   return p;
 }
 
-struct BodyRec {
+}  // namespace
+
+// The world's bookkeeping of one body and one collider; their components point at these.
+struct BodyRecord {
   RigidBody* rb = nullptr;
   uint64_t serial = 0;
   b2Body* body = nullptr;
@@ -267,10 +258,10 @@ struct BodyRec {
   float appliedMass = -1;
 };
 
-struct ColliderRec {
+struct ColliderRecord {
   Collider* collider = nullptr;
   uint64_t serial = 0;
-  BodyRec* host = nullptr;  // the body it moves with; nullptr for a static collider
+  BodyRecord* host = nullptr;  // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
   bool built = false;
   ShapeKind kind = ShapeKind::Other;
@@ -282,6 +273,8 @@ struct ColliderRec {
   Quat seenRotation{};
   bool reportedBadShape = false;
 };
+
+namespace {
 
 b2Transform transformOf(const GameObject& object) {
   Vec3 p = object.position();
@@ -310,8 +303,8 @@ struct ContactEvent {
   Vec3 velocityA{}, velocityB{};
 };
 
-ColliderRec* recOf(b2Fixture* f) {
-  return reinterpret_cast<ColliderRec*>(f->GetUserData().pointer);
+ColliderRecord* recOf(b2Fixture* f) {
+  return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
 }
 
 }  // namespace
@@ -322,9 +315,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   uint64_t nextSerial = 0;
   std::vector<std::pair<int, std::function<void(Collider&, Collider&)>>> touchListeners;
   int nextTouchListener = 1;
-  std::vector<std::unique_ptr<BodyRec>> bodies;         // by serial
-  std::vector<std::unique_ptr<ColliderRec>> colliders;  // by serial
-  std::unordered_map<const GameObject*, BodyRec*> bodyOfObject;
+  std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
+  std::unordered_map<const GameObject*, BodyRecord*> bodyOfObject;
   std::vector<LivePair> live;          // by key
   std::map<PairKey, int> touching;     // solid fixture contacts per pair
   std::vector<ContactEvent> contacts;  // begun in this step
@@ -348,8 +341,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void BeginContact(b2Contact* contact) override {
-    ColliderRec* ra = recOf(contact->GetFixtureA());
-    ColliderRec* rb = recOf(contact->GetFixtureB());
+    ColliderRecord* ra = recOf(contact->GetFixtureA());
+    ColliderRecord* rb = recOf(contact->GetFixtureB());
     if (!ra || !rb) return;
     if (ra->serial > rb->serial) std::swap(ra, rb);
     PairKey key{ra->serial, rb->serial};
@@ -367,7 +360,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                    : contact->GetFixtureA()->GetBody()->GetPosition();
     float y = ra->collider->gameObject().position().y;
     e.point = {p.x, y, p.y};
-    auto velocityAt = [&](ColliderRec* r) {
+    auto velocityAt = [&](ColliderRecord* r) {
       b2Body* body = r->host ? r->host->body : nullptr;
       if (!body) return Vec3{};
       b2Vec2 v = body->GetLinearVelocityFromWorldPoint(p);
@@ -379,8 +372,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void EndContact(b2Contact* contact) override {
-    ColliderRec* ra = recOf(contact->GetFixtureA());
-    ColliderRec* rb = recOf(contact->GetFixtureB());
+    ColliderRecord* ra = recOf(contact->GetFixtureA());
+    ColliderRecord* rb = recOf(contact->GetFixtureB());
     if (!ra || !rb) return;
     if (ra->serial > rb->serial) std::swap(ra, rb);
     auto it = touching.find({ra->serial, rb->serial});
@@ -396,7 +389,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         [](const std::unique_ptr<Rec>& r, uint64_t s) { return r->serial < s; });
   }
 
-  void destroyFixtures(ColliderRec& rec) {
+  void destroyFixtures(ColliderRecord& rec) {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
@@ -405,7 +398,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec.built = false;
   }
 
-  BodyRec* hostFor(const GameObject& object) const {
+  BodyRecord* hostFor(const GameObject& object) const {
     for (const GameObject* o = &object; o; o = o->parent()) {
       auto it = bodyOfObject.find(o);
       if (it != bodyOfObject.end()) return it->second;
@@ -413,7 +406,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     return nullptr;
   }
 
-  void buildFixtures(ColliderRec& rec, BodyRec* host, const b2Transform& local) {
+  void buildFixtures(ColliderRecord& rec, BodyRecord* host, const b2Transform& local) {
     Collider& c = *rec.collider;
     // Static shapes all sit on one ground body, placed in world coordinates: Box2D walks its
     // bodies every step, and a level has far more volumes than moving things.
@@ -475,7 +468,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (host) host->massDirty = true;
   }
 
-  void applyMass(BodyRec& rec) {
+  void applyMass(BodyRecord& rec) {
     RigidBody& rb = *rec.rb;
     rec.massDirty = false;
     rec.appliedMass = rb.mass;
@@ -511,7 +504,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void syncBodies() {
     for (auto& recPtr : bodies) {
-      BodyRec& rec = *recPtr;
+      BodyRecord& rec = *recPtr;
       RigidBody& rb = *rec.rb;
       b2BodyType want = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
       if (rec.body->GetType() != want) {
@@ -535,11 +528,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void syncColliders() {
     for (auto& recPtr : colliders) {
-      ColliderRec& rec = *recPtr;
+      ColliderRecord& rec = *recPtr;
       Collider& c = *rec.collider;
       if (!usable(&c)) continue;
       GameObject& o = c.gameObject();
-      BodyRec* host = hostFor(o);
+      BodyRecord* host = hostFor(o);
       Vec3 pos = o.position();
       Quat rot = o.rotation();
       bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
@@ -559,7 +552,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void applyMoves(float dt) {
     for (auto& recPtr : bodies) {
-      BodyRec& rec = *recPtr;
+      BodyRecord& rec = *recPtr;
       b2Body* body = rec.body;
       bool kinematic = body->GetType() == b2_kinematicBody;
       rec.restore = false;
@@ -596,7 +589,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void writeBack() {
     for (auto& recPtr : bodies) {
-      BodyRec& rec = *recPtr;
+      BodyRecord& rec = *recPtr;
       b2Body* body = rec.body;
       GameObject& o = *rec.object;
       Vec3 pos = o.position();
@@ -630,7 +623,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   };
 
-  static bool samePart(const ColliderRec& a, const ColliderRec& b) {
+  static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
     if (&a.collider->gameObject() == &b.collider->gameObject()) return true;
     return a.host && a.host == b.host;
   }
@@ -639,13 +632,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     std::vector<LivePair> found;
     Candidates query;
     for (auto& recPtr : colliders) {
-      ColliderRec& self = *recPtr;
+      ColliderRecord& self = *recPtr;
       if (!self.host || self.fixtures.empty() || !usable(self.collider)) continue;
       for (b2Fixture* f : self.fixtures) {
         query.found.clear();
         world.QueryAABB(&query, f->GetAABB(0));
         for (b2Fixture* g : query.found) {
-          ColliderRec* other = recOf(g);
+          ColliderRecord* other = recOf(g);
           if (!other || other == &self) continue;
           if (!self.shape.trigger && !other->shape.trigger)
             continue;  // solids are Box2D's business
@@ -656,8 +649,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
                              g->GetBody()->GetTransform()))
             continue;
-          ColliderRec* a = &self;
-          ColliderRec* b = other;
+          ColliderRecord* a = &self;
+          ColliderRecord* b = other;
           if (a->serial > b->serial) std::swap(a, b);
           found.push_back({{a->serial, b->serial}, a->collider, b->collider});
         }
@@ -825,7 +818,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(new Impl(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 int PhysicsWorld::addTouchListener(std::function<void(Collider&, Collider&)> listener) {
   int id = impl_->nextTouchListener++;
@@ -840,7 +833,6 @@ void PhysicsWorld::removeTouchListener(int id) {
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (none should) must not reach back into it.
   for (auto& rec : impl_->bodies) {
-    rec->rb->body_ = nullptr;
     rec->rb->record_ = nullptr;
     rec->rb->world_ = nullptr;
   }
@@ -848,7 +840,6 @@ PhysicsWorld::~PhysicsWorld() {
     rec->collider->record_ = nullptr;
     rec->collider->world_ = nullptr;
   }
-  delete impl_;
 }
 
 void PhysicsWorld::fixedStep(float dt) {
@@ -927,7 +918,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
                          ": the object already has a rigid body; this one is ignored");
     return;
   }
-  auto rec = std::make_unique<BodyRec>();
+  auto rec = std::make_unique<BodyRecord>();
   rec->rb = &rb;
   rec->serial = rb.serial_;
   rec->object = &object;
@@ -943,7 +934,6 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   rec->placed = true;
   rec->lastPosition = pos;
   rec->lastRotation = rot;
-  rb.body_ = rec->body;
   rb.record_ = rec.get();
   rb.world_ = this;
   w.bodyOfObject[&object] = rec.get();
@@ -956,13 +946,12 @@ void PhysicsWorld::addBody(RigidBody& rb) {
 void PhysicsWorld::removeBody(RigidBody& rb) {
   Impl& w = *impl_;
   assert(!w.stepping && "bodies can't be removed from inside the physics step");
-  auto* rec = static_cast<BodyRec*>(rb.record_);
+  BodyRecord* rec = rb.record_;
   if (!rec) return;
   for (auto& c : w.colliders)
     if (c->host == rec) w.destroyFixtures(*c);
   w.world.DestroyBody(rec->body);
   w.bodyOfObject.erase(rec->object);
-  rb.body_ = nullptr;
   rb.record_ = nullptr;
   auto it = Impl::findRec(w.bodies, rec->serial);
   if (it != w.bodies.end() && it->get() == rec) w.bodies.erase(it);
@@ -973,7 +962,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   assert(!w.stepping && "colliders can't be added from inside the physics step");
   if (c.record_) return;
   if (c.serial_ == 0) c.serial_ = ++w.nextSerial;
-  auto rec = std::make_unique<ColliderRec>();
+  auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
   rec->serial = c.serial_;
   rec->kind = kindOf(c);
@@ -985,7 +974,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
   Impl& w = *impl_;
   assert(!w.stepping && "colliders can't be removed from inside the physics step");
-  auto* rec = static_cast<ColliderRec*>(c.record_);
+  ColliderRecord* rec = c.record_;
   if (!rec) return;
   w.destroyFixtures(*rec);
   c.record_ = nullptr;
@@ -994,7 +983,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
-  auto* rec = static_cast<BodyRec*>(rb.record_);
+  BodyRecord* rec = rb.record_;
   if (!rec) return;
   b2BodyType want = kinematic ? b2_kinematicBody : b2_dynamicBody;
   if (rec->body->GetType() == want) return;
@@ -1008,14 +997,14 @@ void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
 }
 
 void PhysicsWorld::movePosition(RigidBody& rb, Vec3 world) {
-  if (auto* rec = static_cast<BodyRec*>(rb.record_)) {
+  if (BodyRecord* rec = rb.record_) {
     rec->moving = true;
     rec->moveTarget = world;
   }
 }
 
 void PhysicsWorld::moveRotation(RigidBody& rb, Quat world) {
-  if (auto* rec = static_cast<BodyRec*>(rb.record_)) {
+  if (BodyRecord* rec = rb.record_) {
     rec->turning = true;
     rec->turnTargetYaw = yawOf(world);
   }
@@ -1045,33 +1034,42 @@ void RigidBody::moveRotation(Quat world) {
   }
 }
 
+namespace {
+// The simulation's body of a registered rigid body, else nullptr.
+b2Body* simulated(const BodyRecord* record) {
+  return record ? record->body : nullptr;
+}
+}  // namespace
+
 Vec3 RigidBody::velocity() const {
-  if (!body_) return {};
-  b2Vec2 v = static_cast<b2Body*>(body_)->GetLinearVelocity();
+  b2Body* b = simulated(record_);
+  if (!b) return {};
+  b2Vec2 v = b->GetLinearVelocity();
   return {v.x, 0, v.y};
 }
 
 void RigidBody::setVelocity(Vec3 v) {
-  auto* b = static_cast<b2Body*>(body_);
+  b2Body* b = simulated(record_);
   if (b && b->GetType() == b2_dynamicBody) b->SetLinearVelocity(toB2(v));
 }
 
 float RigidBody::angularVelocity() const {
-  if (!body_) return 0;
-  return yawOfAngle(static_cast<b2Body*>(body_)->GetAngularVelocity());
+  b2Body* b = simulated(record_);
+  if (!b) return 0;
+  return yawOfAngle(b->GetAngularVelocity());
 }
 
 void RigidBody::setAngularVelocity(float degreesPerSecond) {
-  auto* b = static_cast<b2Body*>(body_);
+  b2Body* b = simulated(record_);
   if (b && b->GetType() == b2_dynamicBody) b->SetAngularVelocity(angleOfYaw(degreesPerSecond));
 }
 
 void RigidBody::addForce(Vec3 force) {
-  if (auto* b = static_cast<b2Body*>(body_)) b->ApplyForceToCenter(toB2(force), true);
+  if (b2Body* b = simulated(record_)) b->ApplyForceToCenter(toB2(force), true);
 }
 
 void RigidBody::addTorque(float torque) {
-  if (auto* b = static_cast<b2Body*>(body_)) b->ApplyTorque(-torque, true);
+  if (b2Body* b = simulated(record_)) b->ApplyTorque(-torque, true);
 }
 
 void RigidBody::onCreate() {

@@ -31,15 +31,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
+
+struct BodyRecord;
+struct ColliderRecord;
 
 class Collider;
 class PhysicsWorld;
@@ -79,13 +83,9 @@ class RigidBody : public Component {
   void onDisable() override;
   void onDestroy() override;
 
-  // Engine side.
-  void* body() const { return body_; }
-
  private:
   friend class PhysicsWorld;
-  void* body_ = nullptr;    // the simulation's body while registered
-  void* record_ = nullptr;  // the world's bookkeeping while registered
+  BodyRecord* record_ = nullptr;  // the world's bookkeeping while registered
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_ = 0;  // creation order, for deterministic stepping
 };
@@ -117,7 +117,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  void* record_ = nullptr;
+  ColliderRecord* record_ = nullptr;  // the world's bookkeeping while registered
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_ = 0;
 };
@@ -201,10 +201,7 @@ class PhysicsWorld : public EngineSystem {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
-
-/// Yaw of a rotation (degrees, about the vertical axis, positive turns right), in (-180, 180].
-float yawOf(Quat rotation);
 
 }  // namespace engine

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
-#include "platform/physics/physics.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -32,6 +32,10 @@ class AnalyticsService {
 /// The default service. With a data folder, each event becomes one line of
 /// `DATA/analytics.jsonl`: {"event": NAME, "time": "2024-05-01T12:00:00Z"}. Without one
 /// (empty path) the events are only kept in memory.
+///
+/// Every line of the file is one whole record: before its first event, the service cuts away
+/// a last line without its newline (a record that never fully reached the disk, as a full disk
+/// or a kill leaves it), and a record the disk takes only in part is taken back.
 class LocalAnalytics : public AnalyticsService {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -45,9 +49,13 @@ class LocalAnalytics : public AnalyticsService {
   const std::vector<std::string>& events() const { return events_; }
 
  private:
+  /// Cuts the file back to the end of its last whole line; "" or what went wrong.
+  static std::string cutTornTail(int fd);
+
   std::filesystem::path file_;
   Clock clock_;
   std::vector<std::string> events_;
+  bool tailChecked_ = false;
 };
 
 /// For tests: keeps every event; `failNext` or `failAll` make sends throw.

@@ -103,6 +103,9 @@ void Services::configure(const ServicesOptions& options) {
         config_ = std::move(*config);
       else
         engine_.log().error("game config: " + error + "; going on without store addresses");
+    } else {
+      engine_.log().info("warning: game config " + options.configFile.string() +
+                         " is missing; the game runs without store addresses");
     }
   }
   setAdMediation(config_.adMediation);

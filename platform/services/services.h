@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/analytics_service.h"
 
 namespace engine {
@@ -64,7 +64,8 @@ struct ServicesOptions {
   bool headless = true;
   /// Where analytics.jsonl goes; empty keeps events in memory and writes nothing.
   std::filesystem::path dataDir{};
-  /// config/game.json; empty or missing means no package identifier and no ad mediation.
+  /// config/game.json; empty or missing means no package identifier and no ad mediation
+  /// (missing, with a warning line).
   std::filesystem::path configFile{};
   /// Where headless "open ADDRESS" lines go; nullptr is standard output.
   std::ostream* openOut = nullptr;
@@ -78,7 +79,8 @@ class Services : public EngineSystem {
   ~Services() override;
 
   /// Sets up from `options`: reads the config and starts a fresh local analytics service. A
-  /// bad config file is an error line naming the file and entry, and leaves the config empty.
+  /// bad config file is an error line naming the file and entry, and leaves the config empty;
+  /// a config file named but missing is a warning line.
   void configure(const ServicesOptions& options);
 
   // Analytics.

@@ -2,14 +2,17 @@
 
 #include <pwd.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -34,9 +37,13 @@ constexpr const char* kCreateTable =
 // have a similar table is still refused.
 constexpr int32_t kApplicationId = 0x52435354;
 constexpr int32_t kSchemaVersion = 1;
-// A commit never blocks the frame for long: when another process holds the file, the writes
-// stay pending and the next frame tries again.
-constexpr int kBusyTimeoutMs = 10;
+// A frame's commit never blocks the frame for long: when another process holds the file, the
+// writes stay pending and the next frame tries again.
+constexpr int kFrameBusyTimeoutMs = 10;
+// A start waits out another copy's start-up or commit instead of giving up at once.
+constexpr int kStartBusyTimeoutMs = 3000;
+// The last save waits this long for each try when the file is busy.
+constexpr int kExitBusyTimeoutMs = 250;
 
 /// A statement that finalizes itself.
 class Statement {
@@ -80,6 +87,21 @@ bool exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+/// Runs `sql`, trying again while another connection holds the file, for up to `timeoutMs`.
+/// SQLite skips the busy handler where waiting could deadlock (a read lock that must grow into
+/// a write lock, as in changing the journal mode); those waits are made here.
+bool execWaiting(sqlite3* db, const char* sql, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    if (exec(db, sql)) return true;
+    int code = sqlite3_errcode(db);
+    if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+        std::chrono::steady_clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 /// Runs a pragma or query that yields one integer; nullopt on failure.
 std::optional<int64_t> queryInt(sqlite3* db, const char* sql) {
   Statement s;
@@ -87,22 +109,29 @@ std::optional<int64_t> queryInt(sqlite3* db, const char* sql) {
   return sqlite3_column_int64(s.get(), 0);
 }
 
-enum class FileState { Fresh, Ours, Refused };
+enum class FileState { Fresh, Ours, Refused, NeedsRecovery };
 
-/// The verdict on an existing file, read through `c`.
-FileState inspectWith(Connection& c, const std::filesystem::path& file, std::string& reason) {
-  if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    reason = "it cannot be opened (" + c.message() + ")";
-    return FileState::Refused;
-  }
-  sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+void harden(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
 
+/// A read-only look can't roll back a hot journal or recover a write-ahead log alone.
+bool needsRecovery(sqlite3* db) {
+  int code = sqlite3_extended_errcode(db);
+  return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY ||
+         code == SQLITE_READONLY_CANTINIT;
+}
+
+/// The verdict on a database, read through the open connection `db`.
+FileState inspectWith(sqlite3* db, std::string& reason) {
+  auto message = [db] { return std::string(sqlite3_errmsg(db)); };
   Statement schema;
-  if (!schema.prepare(c.db, "SELECT type, name, sql FROM sqlite_schema")) {
-    int code = sqlite3_errcode(c.db);
+  if (!schema.prepare(db, "SELECT type, name, sql FROM sqlite_schema")) {
+    if (needsRecovery(db)) return FileState::NeedsRecovery;
+    int code = sqlite3_errcode(db);
     reason = code == SQLITE_NOTADB ? std::string("it is not an SQLite database")
-                                   : "its schema cannot be read (" + c.message() + ")";
+                                   : "its schema cannot be read (" + message() + ")";
     return FileState::Refused;
   }
   int objects = 0;
@@ -117,16 +146,16 @@ FileState inspectWith(Connection& c, const std::filesystem::path& file, std::str
     if (text(0) == "table" && text(1) == "settings" && text(2) == kCreateTable) ourTable = true;
   }
   if (rc != SQLITE_DONE) {
-    reason = sqlite3_errcode(c.db) == SQLITE_NOTADB
-                 ? std::string("it is not an SQLite database")
-                 : "its schema cannot be read (" + c.message() + ")";
+    if (needsRecovery(db)) return FileState::NeedsRecovery;
+    reason = sqlite3_errcode(db) == SQLITE_NOTADB ? std::string("it is not an SQLite database")
+                                                  : "its schema cannot be read (" + message() + ")";
     return FileState::Refused;
   }
 
-  std::optional<int64_t> appId = queryInt(c.db, "PRAGMA application_id");
-  std::optional<int64_t> userVersion = queryInt(c.db, "PRAGMA user_version");
+  std::optional<int64_t> appId = queryInt(db, "PRAGMA application_id");
+  std::optional<int64_t> userVersion = queryInt(db, "PRAGMA user_version");
   if (!appId || !userVersion) {
-    reason = "its header cannot be read (" + c.message() + ")";
+    reason = "its header cannot be read (" + message() + ")";
     return FileState::Refused;
   }
   // A database without a table and with a blank header holds nothing: it is what a first run
@@ -142,8 +171,8 @@ FileState inspectWith(Connection& c, const std::filesystem::path& file, std::str
     return FileState::Refused;
   }
   Statement check;
-  if (!check.prepare(c.db, "PRAGMA quick_check") || sqlite3_step(check.get()) != SQLITE_ROW) {
-    reason = "it cannot be checked (" + c.message() + ")";
+  if (!check.prepare(db, "PRAGMA quick_check") || sqlite3_step(check.get()) != SQLITE_ROW) {
+    reason = "it cannot be checked (" + message() + ")";
     return FileState::Refused;
   }
   const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
@@ -153,6 +182,61 @@ FileState inspectWith(Connection& c, const std::filesystem::path& file, std::str
     return FileState::Refused;
   }
   return FileState::Ours;
+}
+
+/// A temporary folder, removed with what is in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "rc-settings-XXXXXX");
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// The verdict on a file that a killed process left with a hot journal (or a write-ahead log
+/// to recover): SQLite recovers a copy of it, and the copy is inspected. The file itself is
+/// only recovered, by the store's own connection, once it has proved to be ours.
+FileState inspectRecoveredCopy(const std::filesystem::path& file, std::string& reason) {
+  ScratchDir scratch;
+  if (scratch.path().empty()) {
+    reason = "it needs its journal rolled back, and no temporary folder is there to check it in";
+    return FileState::Refused;
+  }
+  const std::filesystem::path copy = scratch.path() / file.filename();
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal"}) {
+    std::filesystem::path from = file.string() + suffix;
+    if (!std::filesystem::exists(from, ec)) continue;
+    std::filesystem::copy_file(from, copy.string() + suffix, ec);
+    if (ec) {
+      reason = "it needs its journal rolled back, and it cannot be copied to be checked (" +
+               ec.message() + ")";
+      return FileState::Refused;
+    }
+  }
+  Connection c;
+  if (sqlite3_open_v2(copy.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    reason = "it cannot be opened (" + c.message() + ")";
+    return FileState::Refused;
+  }
+  harden(c.db);
+  FileState state = inspectWith(c.db, reason);
+  if (state == FileState::NeedsRecovery) {
+    reason = "its journal cannot be rolled back (" + c.message() + ")";
+    return FileState::Refused;
+  }
+  return state;
 }
 
 /// Looks at an existing file through a read-only connection, so that nothing (not even a
@@ -168,8 +252,16 @@ FileState inspect(const std::filesystem::path& file, std::string& reason) {
   FileState state;
   {
     Connection c;
-    state = inspectWith(c, file, reason);
+    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      reason = "it cannot be opened (" + c.message() + ")";
+      state = FileState::Refused;
+    } else {
+      harden(c.db);
+      sqlite3_busy_timeout(c.db, kStartBusyTimeoutMs);
+      state = inspectWith(c.db, reason);
+    }
   }
+  if (state == FileState::NeedsRecovery) state = inspectRecoveredCopy(file, reason);
   if (state == FileState::Refused) {
     if (!hadWal && std::filesystem::file_size(wal, ec) == 0 && !ec)
       std::filesystem::remove(wal, ec);
@@ -178,17 +270,31 @@ FileState inspect(const std::filesystem::path& file, std::string& reason) {
   return state;
 }
 
+/// "HLevel = 3, MHorse = 1".
+std::string listed(const std::map<std::string, int32_t, std::less<>>& values) {
+  std::string out;
+  for (const auto& [key, value] : values)
+    out += (out.empty() ? "" : ", ") + key + " = " + std::to_string(value);
+  return out;
+}
+
 }  // namespace
 
 struct SqliteSettings::Impl {
   std::filesystem::path path;
   Log* log = nullptr;
-  // Declared before the statement, so that the statement is finalized before it closes.
+  // Declared before the statements, so that they are finalized before it closes.
   Connection connection;
   Statement upsert;
-  std::map<std::string, int32_t, std::less<>> stored;   // what the file holds
+  Statement readAll;
+  Statement dataVersion;
+  std::map<std::string, int32_t, std::less<>> stored;   // what the file held when last read
   std::map<std::string, int32_t, std::less<>> pending;  // written since, not yet committed
-  bool failing = false;  // the last commit failed; its line has been written
+  int64_t seenVersion = -1;  // the file's data version when `stored` was read
+  bool refreshed = false;    // the file was looked at since the last commit (in this frame)
+  bool failing = false;      // the last commit failed; its line has been written
+  bool ended = false;        // the exit-time save has run; the store is closing
+  std::chrono::milliseconds exitRetry{2000};
 
   void error(const std::string& line) const {
     if (log)
@@ -202,12 +308,86 @@ struct SqliteSettings::Impl {
     else
       std::cerr << line << '\n';
   }
+
+  /// Reads every row into `stored`; "" or what went wrong.
+  std::string readRows() {
+    sqlite3_stmt* rows = readAll.get();
+    sqlite3_reset(rows);
+    std::map<std::string, int32_t, std::less<>> read;
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+      int keyBytes = sqlite3_column_bytes(rows, 0);
+      int64_t value = sqlite3_column_int64(rows, 1);
+      if (!key) continue;
+      std::string k(key, static_cast<size_t>(keyBytes));
+      if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER || value < INT32_MIN ||
+          value > INT32_MAX) {
+        // Only a hand-edited file gets here (the table's check forbids it); the key reads 0.
+        error("settings file " + shown(path) + ": the value under \"" + k +
+              "\" is not a 32-bit integer; it reads 0");
+        continue;
+      }
+      read[std::move(k)] = static_cast<int32_t>(value);
+    }
+    std::string failure = rc == SQLITE_DONE ? "" : connection.message();
+    sqlite3_reset(rows);
+    if (failure.empty()) stored = std::move(read);
+    return failure;
+  }
+
+  /// Another copy of the game may have committed since the rows were read: then they are read
+  /// again, so that reads and the no-change test see the file, not an old copy of it. The file
+  /// is looked at once a frame (a look costs about as much as a small commit).
+  void refresh() {
+    if (refreshed) return;
+    refreshed = true;
+    sqlite3_stmt* version = dataVersion.get();
+    sqlite3_reset(version);
+    if (sqlite3_step(version) != SQLITE_ROW) {
+      sqlite3_reset(version);
+      return;  // the file can't be read now; the rows read last still stand
+    }
+    int64_t now = sqlite3_column_int64(version, 0);
+    sqlite3_reset(version);
+    if (now == seenVersion) return;
+    if (readRows().empty()) seenVersion = now;
+  }
+
+  /// Writes the pending values in one transaction; "" or what went wrong.
+  std::string tryCommit() {
+    sqlite3* db = connection.db;
+    sqlite3_stmt* up = upsert.get();
+    if (!exec(db, "BEGIN IMMEDIATE")) return connection.message();
+    std::string failure;
+    for (const auto& [key, value] : pending) {
+      sqlite3_reset(up);
+      if (sqlite3_bind_text(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) !=
+              SQLITE_OK ||
+          sqlite3_bind_int(up, 2, value) != SQLITE_OK || sqlite3_step(up) != SQLITE_DONE) {
+        failure = connection.message();
+        break;
+      }
+    }
+    sqlite3_reset(up);
+    sqlite3_clear_bindings(up);
+    if (failure.empty() && !exec(db, "COMMIT")) failure = connection.message();
+    if (!failure.empty()) {
+      if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+      return failure;
+    }
+    for (auto& [key, value] : pending)
+      stored.insert_or_assign(key, value);
+    pending.clear();
+    return "";
+  }
 };
 
 SqliteSettings::SqliteSettings() : impl_(std::make_unique<Impl>()) {}
 
 SqliteSettings::~SqliteSettings() {
-  commit();
+  if (impl_->ended) return;
+  if (std::string unsaved = commitAtExit(); !unsaved.empty()) impl_->error(unsaved);
 }
 
 std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::filesystem::path& file,
@@ -245,118 +425,115 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::filesystem::path
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     error = where + ": cannot be opened for writing (" + s.connection.message() + ")";
+    s.ended = true;
     return nullptr;
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  harden(db);
+  // Another copy of the game may be starting or committing right now: wait for it.
+  sqlite3_busy_timeout(db, kStartBusyTimeoutMs);
+  auto fail = [&](const std::string& what) {
+    error = where + ": " + what + " (" + s.connection.message() + ")";
+    s.ended = true;
+    return nullptr;
+  };
 
-  // Write-ahead log with a sync at every commit: a commit is atomic and durable, and a kill
-  // at any moment leaves the last committed frame. Where the file system can't share memory
-  // the mode stays the rollback journal, which is just as safe (only slower).
-  if (!exec(db, "PRAGMA journal_mode = WAL") || !exec(db, "PRAGMA synchronous = FULL")) {
-    error = where + ": cannot set up its journal (" + s.connection.message() + ")";
-    return nullptr;
-  }
+  // Write-ahead log, synced at checkpoints and at the last save of a game (synchronous =
+  // NORMAL): a commit is atomic at any moment and survives a kill of the process, which is what
+  // the game must survive; a power cut may take back the last frames, never more, and never
+  // corrupts the file. A sync at every commit (FULL) costs the frame far more for no gain
+  // against a kill (see bench/storage_bench.cpp). Where the file system can't share memory the
+  // mode stays the rollback journal, which is just as safe.
+  if (!execWaiting(db, "PRAGMA journal_mode = WAL", kStartBusyTimeoutMs) ||
+      !exec(db, "PRAGMA synchronous = NORMAL"))
+    return fail("cannot set up its journal");
 
   if (state == FileState::Fresh) {
-    // One transaction: a kill in the middle leaves an empty file, which is fresh again.
-    const std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
-                             "; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) +
-                             "; COMMIT;";
-    if (!exec(db, init.c_str())) {
+    // One transaction: a kill in the middle leaves an empty file, which is fresh again. Another
+    // copy may have set the file up since it was inspected; then it is checked, not made.
+    if (!execWaiting(db, "BEGIN IMMEDIATE", kStartBusyTimeoutMs))
+      return fail("cannot be set up as a settings store");
+    std::optional<int64_t> objects = queryInt(db, "SELECT count(*) FROM sqlite_schema");
+    if (!objects) {
       std::string why = s.connection.message();
       exec(db, "ROLLBACK");
       error = where + ": cannot be set up as a settings store (" + why + ")";
+      s.ended = true;
       return nullptr;
+    }
+    if (*objects == 0) {
+      const std::string init = std::string(kCreateTable) +
+                               "; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+                               "; COMMIT;";
+      if (!exec(db, init.c_str())) {
+        std::string why = s.connection.message();
+        exec(db, "ROLLBACK");
+        error = where + ": cannot be set up as a settings store (" + why + ")";
+        s.ended = true;
+        return nullptr;
+      }
+    } else {
+      exec(db, "ROLLBACK");
+      std::string reason;
+      if (inspectWith(db, reason) != FileState::Ours) {
+        s.ended = true;
+        return refuse(reason.empty() ? "another program made it while the game started" : reason);
+      }
     }
   }
 
-  Statement rows;
-  if (!rows.prepare(db, "SELECT key, value FROM settings")) {
-    error = where + ": cannot be read (" + s.connection.message() + ")";
+  if (!s.readAll.prepare(db, "SELECT key, value FROM settings") ||
+      !s.dataVersion.prepare(db, "PRAGMA data_version"))
+    return fail("cannot be read");
+  if (std::string failure = s.readRows(); !failure.empty()) {
+    error = where + ": cannot be read (" + failure + ")";
+    s.ended = true;
     return nullptr;
   }
-  int rc;
-  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-    int keyBytes = sqlite3_column_bytes(rows.get(), 0);
-    int64_t value = sqlite3_column_int64(rows.get(), 1);
-    if (!key) continue;
-    std::string k(key, static_cast<size_t>(keyBytes));
-    if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER || value < INT32_MIN ||
-        value > INT32_MAX) {
-      // Only a hand-edited file gets here (the table's check forbids it); the key reads 0.
-      s.error(where + ": the value under \"" + k + "\" is not a 32-bit integer; it reads 0");
-      continue;
-    }
-    s.stored[std::move(k)] = static_cast<int32_t>(value);
-  }
-  if (rc != SQLITE_DONE) {
-    error = where + ": cannot be read (" + s.connection.message() + ")";
-    return nullptr;
-  }
+  if (auto version = queryInt(db, "PRAGMA data_version")) s.seenVersion = *version;
 
   if (!s.upsert.prepare(db,
                         "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value")) {
-    error = where + ": cannot prepare its writes (" + s.connection.message() + ")";
-    return nullptr;
-  }
+                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value"))
+    return fail("cannot prepare its writes");
+  sqlite3_busy_timeout(db, kFrameBusyTimeoutMs);
   return store;
 }
 
 int32_t SqliteSettings::getInt(std::string_view key) {
   if (auto p = impl_->pending.find(key); p != impl_->pending.end()) return p->second;
+  impl_->refresh();
   auto it = impl_->stored.find(key);
   return it == impl_->stored.end() ? 0 : it->second;
 }
 
 void SqliteSettings::setInt(std::string_view key, int32_t value) {
   // Writing back what the file already holds is no change: a component that writes a key
-  // every frame must not cost a transaction (and a sync) every frame.
-  auto it = impl_->stored.find(key);
-  auto p = impl_->pending.find(key);
-  if (it != impl_->stored.end() && it->second == value) {
-    if (p != impl_->pending.end()) impl_->pending.erase(p);
+  // every frame must not cost a transaction (and a sync) every frame. What the file holds is
+  // checked, not remembered: another copy of the game may have written the key since.
+  Impl& s = *impl_;
+  auto p = s.pending.find(key);
+  auto it = s.stored.find(key);
+  if (it != s.stored.end() && it->second == value) {
+    s.refresh();
+    it = s.stored.find(key);
+  }
+  if (it != s.stored.end() && it->second == value) {
+    if (p != s.pending.end()) s.pending.erase(p);
     return;
   }
-  if (p == impl_->pending.end())
-    impl_->pending.emplace(std::string(key), value);
+  if (p == s.pending.end())
+    s.pending.emplace(std::string(key), value);
   else
     p->second = value;
 }
 
 void SqliteSettings::commit() {
   Impl& s = *impl_;
+  s.refreshed = false;
   if (s.pending.empty() || !s.connection.db) return;
-  sqlite3* db = s.connection.db;
-  sqlite3_stmt* up = s.upsert.get();
-
-  std::string failure;
-  if (!exec(db, "BEGIN IMMEDIATE")) {
-    failure = s.connection.message();
-  } else {
-    for (const auto& [key, value] : s.pending) {
-      sqlite3_reset(up);
-      if (sqlite3_bind_text(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) !=
-              SQLITE_OK ||
-          sqlite3_bind_int(up, 2, value) != SQLITE_OK || sqlite3_step(up) != SQLITE_DONE) {
-        failure = s.connection.message();
-        break;
-      }
-    }
-    sqlite3_reset(up);
-    sqlite3_clear_bindings(up);
-    if (failure.empty() && !exec(db, "COMMIT")) failure = s.connection.message();
-    if (!failure.empty() && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-  }
-
+  std::string failure = s.tryCommit();
   if (failure.empty()) {
-    for (auto& [key, value] : s.pending)
-      s.stored.insert_or_assign(key, value);
-    s.pending.clear();
     if (s.failing) s.info("settings saved to " + shown(s.path) + " again");
     s.failing = false;
     return;
@@ -366,6 +543,37 @@ void SqliteSettings::commit() {
     s.error("settings not saved to " + shown(s.path) + " (" + failure + "); " +
             std::to_string(s.pending.size()) + " changed keys are kept and saved later");
   s.failing = true;
+}
+
+std::string SqliteSettings::commitAtExit() {
+  Impl& s = *impl_;
+  s.ended = true;
+  if (s.pending.empty() || !s.connection.db) return "";
+  sqlite3* db = s.connection.db;
+  // The last save of a game is synced, so that even a power cut right after keeps it.
+  exec(db, "PRAGMA synchronous = FULL");
+  sqlite3_busy_timeout(db, kExitBusyTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + s.exitRetry;
+  std::string failure;
+  while (true) {
+    failure = s.tryCommit();
+    if (failure.empty()) {
+      if (s.failing) s.info("settings saved to " + shown(s.path) + " again");
+      s.failing = false;
+      return "";
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    // A busy file was waited for above; a full disk or a lost folder gets a moment to clear.
+    int code = sqlite3_errcode(db);
+    if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "settings file " + shown(s.path) + ": progress not saved when the game ended (" + failure +
+         "): " + listed(s.pending);
+}
+
+void SqliteSettings::setExitRetryTime(std::chrono::milliseconds time) {
+  impl_->exitRetry = time;
 }
 
 const std::filesystem::path& SqliteSettings::path() const {

@@ -3,15 +3,20 @@
 // of one frame are committed in one transaction by commit(), so a kill at any moment loses at
 // most the current frame and never corrupts the store.
 //
+// Two copies of the game may share the file: each write the game asks for is written (it is
+// compared with what the file holds, not with an old copy of it), so for each key the last
+// write wins, whichever copy made it, and each copy reads what the other committed.
+//
 // The file is ours only if we made it: a file that is not an SQLite database, or a database
 // whose schema is not exactly the store's, is reported and never written, truncated or reset.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
 
 namespace engine {
 
@@ -25,7 +30,8 @@ class SqliteSettings : public SettingsStore {
   /// `log` must outlive the store.
   static std::unique_ptr<SqliteSettings> open(const std::filesystem::path& file, std::string& error,
                                               Log* log = nullptr);
-  /// Commits what is still pending, then closes the file.
+  /// Makes the exit-time save when it has not been made (an error line when it fails), then
+  /// closes the file.
   ~SqliteSettings() override;
 
   int32_t getInt(std::string_view key) override;
@@ -33,6 +39,11 @@ class SqliteSettings : public SettingsStore {
   /// Writes the pending values in one transaction. When that fails, the failure is an error
   /// line naming the file and the values stay pending for the next commit.
   void commit() override;
+  /// The last save: synced, and retried for a bounded time (2 s unless set otherwise) while
+  /// the file is busy or failing. Returns "" when everything is saved, else one line naming
+  /// the file, the cause and each key and value not saved. Later commits do nothing.
+  std::string commitAtExit() override;
+  void setExitRetryTime(std::chrono::milliseconds time);
 
   const std::filesystem::path& path() const;
   /// Keys written with a value the file does not hold yet, waiting for the next commit.

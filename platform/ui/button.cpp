@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "platform/vehicle/wheel_spinner.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

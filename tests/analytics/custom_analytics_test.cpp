@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "analytics/AGameUtils.h"
 #include "analytics/TolvaneAds.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
 
 namespace {

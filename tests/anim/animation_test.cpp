@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/anim/animation.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The binary as a user meets it: help, version, mistakes, plain headless runs and scenarios.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
@@ -33,13 +34,24 @@ TEST(GameBinary, HelpAndVersion) {
 }
 
 TEST(GameBinary, AMistakeIsOneLineOnStderrAndExit2) {
+  TempDir dir;
   const std::vector<std::vector<std::string>> mistakes = {
-      {"--frames"}, {"--frames", "x"}, {"--bogus"}, {"stray"}, {"--frame-time", "-1"}};
+      {"--frames"},
+      {"--frames", "x"},
+      {"--bogus"},
+      {"stray"},
+      {"--frame-time", "-1"},
+      {"--frame-time", "1e-300"},
+      {"--headless", "--scene", ""},
+      {"--scenario", dir.path().string()},  // a folder, which once ran nothing and passed
+      {"--headless", "--frames", "1", "--scene-dir", (dir.path() / "missing").string()},
+      {"--bogus\x1b[2J"}};
   for (const auto& args : mistakes) {
     auto r = runGame(args);
     EXPECT_EQ(r.exitCode, 2) << args.front();
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_EQ(r.err.rfind("ranch-courier: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
 }
@@ -129,6 +141,83 @@ TEST(GameBinary, ARestartKeepsTheStoreAndTheAnalyticsFileOfTheDataFolder) {
   std::ifstream in(data.path() / "analytics.jsonl");
   std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(lineCount(lines), 1) << lines;
+}
+
+TEST(GameBinary, ProgressThatCannotBeSavedAtExitIsNamedAndTheExitCodeSaysSo) {
+  TempDir data;
+  // A first game makes the store; then another copy holds its write lock for good.
+  auto first = runGame(
+      {"--root", RC_SOURCE_DIR, "--headless", "--frames", "1", "--data-dir", data.path().string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data.path() / "settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  auto file = data.write("s.scenario", "set HLevel 3\nset MHorse 1\nframes 2\n");
+  auto r = runGame(
+      {"--root", RC_SOURCE_DIR, "--scenario", file.string(), "--data-dir", data.path().string()});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(lineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("HLevel = 3, MHorse = 1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+}
+
+/// A game folder of its own: one empty scene, and the config text given (none when nullptr).
+void makeRoot(const TempDir& root, const char* config) {
+  root.write("scenes/build.json", "{\"scenes\": [\"Empty\"]}");
+  root.write("scenes/Empty.json", "{\"objects\": []}");
+  if (config) root.write("config/game.json", config);
+}
+
+TEST(GameBinary, ConfigProblemsAreOneLineOnStderrInEveryKindOfRun) {
+  struct Case {
+    const char* name;
+    const char* config;
+    const char* line;  // a piece of the one stderr line
+  };
+  const Case cases[] = {
+      {"malformed", "{\"adMediation\": ", "config/game.json: not valid JSON"},
+      {"wrong entry", "{\"rateUs\": \"x\"}", "unknown entry \"rateUs\""},
+      {"missing", nullptr, "warning: game config "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    makeRoot(root, c.config);
+    auto scenario = root.write("s.scenario", "frames 1\n");
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--scenario", scenario.string()},
+          std::vector<std::string>{"--headless", "--frames", "2", "--data-dir",
+                                   (root.path() / "data").string()}}) {
+      std::vector<std::string> args = {"--root", root.path().string()};
+      args.insert(args.end(), mode.begin(), mode.end());
+      auto r = runGame(args);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(lineCount(r.err), 1) << r.err;
+      EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find((root.path() / "config" / "game.json").string()), std::string::npos)
+          << r.err;
+    }
+  }
+}
+
+TEST(GameBinary, ControlBytesOfSceneFilesAreShownEscaped) {
+  TempDir root;
+  makeRoot(root, "{}");
+  const std::string scene =
+      "{\"objects\": [{\"name\": \"Sign\", \"components\": [{\"kind\": \"Te\\u001b[31mxt\"}]}]}";
+  auto bad = root.write("scenes/Bad.json", scene);
+  auto check = runGame({"--root", root.path().string(), "--check-scenes", bad.string()});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(check.out.find("Te\\x1B[31mxt"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find('\x1b'), std::string::npos) << check.out;
+
+  auto scenario = root.write("s.scenario", "load Bad\n");
+  auto load = runGame({"--root", root.path().string(), "--scenario", scenario.string()});
+  EXPECT_NE(load.out.find("Te\\x1B[31mxt"), std::string::npos) << load.out;
+  EXPECT_EQ(load.out.find('\x1b'), std::string::npos) << load.out;
 }
 
 }  // namespace

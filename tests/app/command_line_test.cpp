@@ -38,6 +38,15 @@ TEST(CommandLine, DefaultsAndImpliedHeadless) {
   EXPECT_EQ(scenario.scenario, "t.scenario");
 }
 
+TEST(CommandLine, MapTakesItsSceneModeLevelAndFile) {
+  app::Options o = parseOk({"--map", "Gameplay", "--mode", "lion", "--level", "3", "lion_3.svg"});
+  EXPECT_EQ(o.mapScene, "Gameplay");
+  EXPECT_EQ(o.mapMode, "lion");
+  EXPECT_EQ(o.mapLevel, 3);
+  EXPECT_EQ(o.mapFile, "lion_3.svg");
+  EXPECT_TRUE(o.headless);
+}
+
 TEST(CommandLine, CheckScenesTakesTheFilesAfterIt) {
   app::Options all = parseOk({"--check-scenes"});
   EXPECT_TRUE(all.checkScenes);
@@ -49,6 +58,9 @@ TEST(CommandLine, CheckScenesTakesTheFilesAfterIt) {
 }
 
 TEST(CommandLine, MistakesAreOneClearMessage) {
+  const std::string kFramesRange =
+      "--frames takes a whole number of frames from 0 to 2147483647; got ";
+  const std::string kFrameTimeRange = "--frame-time takes seconds from 0.0001 to 1; got ";
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -56,12 +68,28 @@ TEST(CommandLine, MistakesAreOneClearMessage) {
   const Case cases[] = {
       {{"--frames"}, "--frames needs a value (see --help)"},
       {{"--frames", "--headless"}, "--frames needs a value (see --help)"},
-      {{"--frames", "ten"}, "--frames takes a whole number of frames, 0 or more; got \"ten\""},
-      {{"--frames", "-3"}, "--frames takes a whole number of frames, 0 or more; got \"-3\""},
-      {{"--frames", "5x"}, "--frames takes a whole number of frames, 0 or more; got \"5x\""},
-      {{"--frame-time", "0"}, "--frame-time takes seconds above 0 and at most 1; got \"0\""},
-      {{"--frame-time", "nan"}, "--frame-time takes seconds above 0 and at most 1; got \"nan\""},
+      {{"--frames", "ten"}, kFramesRange + "\"ten\""},
+      {{"--frames", "-3"}, kFramesRange + "\"-3\""},
+      {{"--frames", "5x"}, kFramesRange + "\"5x\""},
+      {{"--frames", "99999999999"}, kFramesRange + "\"99999999999\""},
+      {{"--frame-time", "0"}, kFrameTimeRange + "\"0\""},
+      {{"--frame-time", "nan"}, kFrameTimeRange + "\"nan\""},
+      // A frame so short that the frame count of a wait would not fit.
+      {{"--frame-time", "1e-300"}, kFrameTimeRange + "\"1e-300\""},
+      {{"--frame-time", "2"}, kFrameTimeRange + "\"2\""},
+      {{"--scene", ""}, "--scene needs a value, not an empty text (see --help)"},
+      {{"--scenario", ""}, "--scenario needs a value, not an empty text (see --help)"},
+      {{"--data-dir", ""}, "--data-dir needs a value, not an empty text (see --help)"},
       {{"--speed", "2"}, "unknown option --speed (see --help)"},
+      {{"--map", "Gameplay", "--mode", "horse", "--level", "1"},
+       "--map SCENE needs --mode M, --level N and the FILE.svg to write (see --help)"},
+      {{"--map", "Gameplay", "--mode", "pony", "--level", "1", "m.svg"},
+       "--mode takes one of horse, lion, sheep, cow, deer, dog; got \"pony\""},
+      {{"--map", "Gameplay", "--mode", "lion", "--level", "0", "m.svg"},
+       "--level takes a level number, 1 or more; got \"0\""},
+      {{"--mode", "lion"}, "--mode and --level go with --map (see --help)"},
+      {{"--map", "Gameplay", "--mode", "lion", "--level", "1", "a.svg", "b.svg"},
+       "unexpected argument \"b.svg\" (see --help)"},
       {{"Gameplay"}, "unexpected argument \"Gameplay\" (see --help)"},
       {{"--scenario", "a", "--frames", "2"}, "--scenario and --frames can't be used together"},
       {{"--check-scenes", "--frames", "2"},

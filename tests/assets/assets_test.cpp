@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/mesh_data.h"
+#include "platform/assets/mesh_data.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 
 namespace engine {

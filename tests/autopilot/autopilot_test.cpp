@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/autopilot.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/input/input.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "characters/Human_Controller1.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Scene objects: re-parenting, copies of object trees, finding by name, destruction.
+// Scene objects: re-parenting, copies of object trees, finding by name, destruction, handles.
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace {
 
@@ -275,6 +275,26 @@ TEST_F(DestroyTest, DestroyedComponentGoesAloneAndItsObjectCarriesOn) {
   EXPECT_FALSE(handle);
   EXPECT_EQ(o.components().size(), 1u);
   EXPECT_TRUE(o.activeInHierarchy());
+}
+
+// ---- handles --------------------------------------------------------------------------------
+
+TEST(RefDereference, AnEmptyOrExpiredHandleStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is an assert, in debug builds only";
+#else
+  Engine eng;
+  auto s = std::make_unique<Scene>("Test");
+  GameObject& gone = s->createObject({.name = "Gone"});
+  eng.runScene(std::move(s));
+  ObjectRef expired(&gone);
+  EXPECT_EQ(expired->name(), "Gone");
+  gone.destroy();
+  eng.step(1.0 / 60);
+  ObjectRef never;
+  EXPECT_DEATH((void)never->name(), "empty or expired Ref");
+  EXPECT_DEATH((void)(*expired).name(), "empty or expired Ref");
+#endif
 }
 
 }  // namespace

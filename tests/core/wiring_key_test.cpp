@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace {
 
@@ -40,13 +40,12 @@ TEST(UnwiredFieldKey, EmptyReferencesAreReportedOnceUnderTheirRegisteredKeys) {
   EXPECT_EQ(probe.wired(probe.items[2]), nullptr);
   EXPECT_EQ(probe.wired(probe.buddy), nullptr);
 
-  EXPECT_EQ(log.errors(),
-            (std::vector<std::string>{
-                "empty reference: WiringKeyProbe._Next on /Holder is not wired",
-                "empty reference: WiringKeyProbe.plain on /Holder is not wired",
-                "empty reference: WiringKeyProbe.items[2] on /Holder is not wired",
-                "empty reference: WiringKeyProbe.buddy on /Holder is not wired",
-            }));
+  EXPECT_EQ(log.errors(), (std::vector<std::string>{
+                              "empty reference: WiringKeyProbe._Next on /Holder is not wired",
+                              "empty reference: WiringKeyProbe.plain on /Holder is not wired",
+                              "empty reference: WiringKeyProbe.items[2] on /Holder is not wired",
+                              "empty reference: WiringKeyProbe.buddy on /Holder is not wired",
+                          }));
 }
 
 TEST(UnwiredFieldKey, AWiredReferenceIsReturnedWithoutALine) {

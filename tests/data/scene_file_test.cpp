@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/data/scene_file.h"
+#include "platform/engine/engine.h"
 #include "tests/data/data_kinds.h"
 
 namespace {

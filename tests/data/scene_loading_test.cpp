@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "tests/data/data_kinds.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 
 namespace engine {
@@ -178,8 +178,38 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"negative_frames", "load Yard\nset A 1\nframes -1\n"},
                       MalformedCase{"integer_too_big", "load Yard\nset A 1\nset A 9999999999\n"},
                       MalformedCase{"unclosed_quote", "load Yard\nset A 1\nexpect log \"open\n"},
-                      MalformedCase{"path_without_slash", "load Yard\nset A 1\nprint Root\n"}),
+                      MalformedCase{"path_without_slash", "load Yard\nset A 1\nprint Root\n"},
+                      // Waits whose frame count would not fit, which once ran a frame and passed.
+                      MalformedCase{"wait_too_long", "load Yard\nset A 1\nwait 1e12\n"},
+                      MalformedCase{"wait_past_the_limit", "load Yard\nset A 1\nwait 4e7\n"},
+                      MalformedCase{"frames_too_many", "load Yard\nset A 1\nframes 9999999999\n"},
+                      MalformedCase{"drive_too_long", "load Yard\nset A 1\ndrive-to /Root 1e12\n"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ScenarioRunner, ALongWaitIsRefusedWithTheLimit) {
+  testing::internal::CaptureStderr();
+  RunResult r = run("wait 1e12\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(err,
+            "test.scenario:1: SECONDS must be a number from 0 to 100000 (the longest wait); usage: "
+            "wait SECONDS\n");
+}
+
+// Scenario text quoted in a message can't drive the terminal.
+TEST(ScenarioRunner, ControlBytesOfTheScenarioAreShownEscaped) {
+  testing::internal::CaptureStderr();
+  RunResult malformed = run("\x1b[2Jjump\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(malformed.code, 2);
+  EXPECT_EQ(err, "test.scenario:1: unknown command \"\\x1B[2Jjump\"\n");
+
+  RunResult failed = run("load Yard\nexpect scene \"\x1b]0;title\x07\"\n");
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.out.find("FAIL line 2: scene \\x1B]0;title\\x07, found Yard"), std::string::npos)
+      << failed.out;
+  EXPECT_EQ(failed.out.find('\x1b'), std::string::npos);
+}
 
 TEST(ScenarioSplitLine, HandlesQuotesEscapesAndComments) {
   struct Case {

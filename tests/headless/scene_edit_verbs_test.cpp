@@ -5,12 +5,12 @@
 
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/physics/physics.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 #include "platform/ui/text.h"
 
 namespace engine {
@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "load Pen\nset-field /Probe#VerbProbe label \"Take horse to truck.\"\n"
                  "expect field /Probe#VerbProbe label \"Take horse to truck.\"\n",
                  0, ""},
+        // Text written into a field is printed with its control bytes escaped.
+        VerbCase{"printed_text_is_printable",
+                 "load Pen\nset-field /Probe#VerbProbe label \"red\x1b[31m\"\nprint /Probe\n", 0,
+                 "label = \"red\\x1B[31m\""},
         VerbCase{"integer_within_tolerance",
                  "load Pen\nset-field /Probe#VerbProbe count 7\n"
                  "expect field /Probe#VerbProbe count 6 1\n",

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "progress/animal_modes.h"
 #include "triggers/playerscript.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "analytics/TolvaneAds.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/services/services.h"
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "tests/storage/temp_dir.h"
 
 namespace {

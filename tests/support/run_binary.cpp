@@ -44,6 +44,11 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
 
 ProcessResult runGame(const std::vector<std::string>& args,
                       const std::filesystem::path& workingDir) {
+  return runProgram(RC_BINARY, args, workingDir);
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDir) {
   TempDir capture;
   std::filesystem::path outFile = capture.path() / "stdout";
   std::filesystem::path errFile = capture.path() / "stderr";
@@ -56,7 +61,7 @@ ProcessResult runGame(const std::vector<std::string>& args,
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
 
-  std::vector<std::string> argvText{RC_BINARY};
+  std::vector<std::string> argvText{program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argvText)
@@ -65,7 +70,7 @@ ProcessResult runGame(const std::vector<std::string>& args,
 
   ProcessResult result;
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, RC_BINARY, &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     result.err = "posix_spawn failed";

@@ -17,6 +17,9 @@ struct ProcessResult {
 /// Runs RC_BINARY with `args`, in `workingDir` when given.
 ProcessResult runGame(const std::vector<std::string>& args,
                       const std::filesystem::path& workingDir = {});
+/// Runs `program` (a path, not looked up) with `args`, in `workingDir` when given.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDir = {});
 
 /// A fresh, empty directory under the system's temporary folder, removed by the destructor.
 class TempDir {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "triggers/ArrowTarget.h"
 #include "triggers/transparenteffect.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/waypoint_mover.h"
 #include "platform/vehicle/wheel_spinner.h"

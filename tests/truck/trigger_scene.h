@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/services/services.h"
-#include "platform/storage/settings.h"
 
 namespace trigger_test {
 

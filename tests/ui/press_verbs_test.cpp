@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"

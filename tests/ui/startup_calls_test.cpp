@@ -1,10 +1,10 @@
 // Calls bound to run once at start-up.
 
-#include "platform/core/startup_calls.h"
+#include "platform/engine/startup_calls.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

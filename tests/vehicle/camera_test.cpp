@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 
 namespace {

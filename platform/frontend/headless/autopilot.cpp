@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
+#include "platform/frontend/headless/frame_limits.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/input/input.h"
 #include "platform/input/steering.h"
@@ -91,8 +92,10 @@ std::string checkArgs(std::span<const std::string> a) {
   if (a.size() == 2) {
     double s = 0;
     auto [end, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), s);
-    if (ec != std::errc() || end != a[1].data() + a[1].size() || !(s > 0) || !std::isfinite(s))
-      return "SECONDS must be a number above 0";
+    if (ec != std::errc() || end != a[1].data() + a[1].size() || !(s > 0) ||
+        !(s <= scenario::kMaxWaitSeconds))
+      return "SECONDS must be a number above 0 and at most " +
+             std::to_string(int64_t(scenario::kMaxWaitSeconds));
   }
   return "";
 }
@@ -298,7 +301,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 2,
     .usage = "walk-to PATH [SECONDS]",
-    .help = "the same for the walker the player controls",
+    .help = "as `drive-to`, for the walker the player controls",
     .check = checkArgs,
     .run =
         [](Runner& r, std::span<const std::string> a) {

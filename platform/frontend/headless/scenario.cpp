@@ -1,13 +1,15 @@
 #include "platform/frontend/headless/scenario.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
+#include "platform/frontend/headless/frame_limits.h"
 
 namespace engine::scenario {
 namespace {
@@ -126,6 +128,8 @@ std::string verbHelpText() {
 
 Runner::Runner(Engine& engine, std::ostream& out, double frameSeconds)
     : engine_(&engine), out_(out), frameSeconds_(frameSeconds) {
+  assert(frameSeconds >= kMinFrameSeconds && frameSeconds <= kMaxFrameSeconds &&
+         "a frame time the command line refuses");
   attach();
 }
 
@@ -138,8 +142,8 @@ void Runner::attach() {
     logLines_.emplace_back(line);
     out_ << (level == LogLevel::Error ? "error " : "log ") << line << '\n';
   });
-  sceneListener_ =
-      engine_->onSceneLoaded([this](Scene& scene) { out_ << "scene " << scene.name() << '\n'; });
+  sceneListener_ = engine_->onSceneLoaded(
+      [this](Scene& scene) { out_ << "scene " << printableLine(scene.name()) << '\n'; });
 }
 
 void Runner::detach() {
@@ -181,13 +185,18 @@ std::string Runner::restart() {
 }
 
 int Runner::runFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << file.string() << ": cannot read the scenario file\n";
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    std::cerr << printableLine(file.string()) << ": a folder, not a scenario file\n";
     return 2;
   }
+  std::ifstream in(file, std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    std::cerr << printableLine(file.string()) << ": cannot read the scenario file\n";
+    return 2;
+  }
   return runText(text.str(), file.string());
 }
 
@@ -213,7 +222,8 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
     std::string error;
     auto words = splitLine(line, error);
     auto malformed = [&](const std::string& message) {
-      std::cerr << fileName << ":" << lineNumber << ": " << message << '\n';
+      std::cerr << printableLine(fileName + ":" + std::to_string(lineNumber) + ": " + message)
+                << '\n';
       return 2;
     };
     if (!words) return malformed(error);
@@ -240,12 +250,13 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
                                       p.command.words.size() - p.nameWords);
     VerbResult result = p.verb->run(*this, args);
     if (result.outcome == Outcome::Fail) {
-      out_ << "FAIL line " << line_ << ": " << result.message << '\n';
+      out_ << "FAIL line " << line_ << ": " << printableLine(result.message) << '\n';
       out_.flush();
       return 1;
     }
     if (result.outcome == Outcome::Malformed) {
-      std::cerr << fileName << ":" << line_ << ": " << result.message << '\n';
+      std::cerr << printableLine(fileName + ":" + std::to_string(line_) + ": " + result.message)
+                << '\n';
       return 2;
     }
   }
@@ -261,8 +272,9 @@ void Runner::frames(int count) {
 void Runner::runFor(double seconds) {
   if (seconds <= 0) return;
   // Whole frames; a tiny tolerance keeps 1.0 / (1/60) from rounding up to 61.
-  auto count = static_cast<int>(std::ceil(seconds / frameSeconds_ - 1e-6));
-  frames(std::max(count, 1));
+  double count = std::ceil(seconds / frameSeconds_ - 1e-6);
+  assert(count <= kMaxFrames && "a wait longer than kMaxWaitSeconds, or a frame too short?");
+  frames(static_cast<int>(std::clamp(count, 1.0, double(kMaxFrames))));
 }
 
 bool Runner::runUntil(const std::function<bool()>& done, double seconds) {

@@ -8,9 +8,9 @@
 //   expect active /Canvas/PausePanel
 //
 // Arguments are separated by blanks; an argument with blanks is written in double quotes
-// ("a b", with \" and \\ inside). Verbs register themselves next to the subsystem they test
-// (RC_SCENARIO_VERB); a verb whose name has two words ("expect text") is looked up by its
-// first two words, before one-word verbs.
+// ("a b", with \" and \\ inside). Verbs register themselves (RC_SCENARIO_VERB) in
+// frontend/headless/verbs/, one file a subsystem, and look the subsystem up; a verb whose name
+// has two words ("expect text") is looked up by its first two words, before one-word verbs.
 
 #include <any>
 #include <filesystem>
@@ -65,7 +65,7 @@ struct VerbSpec {
   int maxArgs = 0;
   /// Shown in errors and in --help: "wait SECONDS".
   std::string usage;
-  /// One line for --help: what the verb does.
+  /// What it does or checks, one line, for --help and the README's verb table.
   std::string help;
   /// Checks the arguments before the scenario runs; returns "" when they are fine.
   std::function<std::string(std::span<const std::string> args)> check;

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/headless/verb_args.h"
 #include "platform/physics/physics.h"
@@ -105,7 +105,8 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "expect absent PATH",
-    .help = "there is no object at PATH (it was destroyed, or never there)",
+    .help = "there is no object at PATH (it was destroyed, or never there); a hidden object is "
+            "still there",
     .check = checkPathArg,
     .run =
         [](Runner& r, std::span<const std::string> a) {

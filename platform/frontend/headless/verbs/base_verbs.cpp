@@ -6,10 +6,11 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
+#include "platform/frontend/headless/frame_limits.h"
 #include "platform/frontend/headless/scenario.h"
-#include "platform/storage/settings.h"
 
 namespace engine::scenario {
 namespace {
@@ -43,7 +44,8 @@ std::string describeActive(GameObject& object) {
 void printObject(std::ostream& out, GameObject& object) {
   Vec3 p = object.position();
   Vec3 e = object.eulerAngles();
-  out << "object " << object.path() << " tag=" << object.tag()
+  // Names, tags and texts come from scene files: shown printable.
+  out << "object " << printableLine(object.path()) << " tag=" << printableLine(object.tag())
       << " active=" << (object.activeSelf() ? "true" : "false")
       << " activeInHierarchy=" << (object.activeInHierarchy() ? "true" : "false") << " position=("
       << p.x << ", " << p.y << ", " << p.z << ") rotation=(" << e.x << ", " << e.y << ", " << e.z
@@ -55,10 +57,10 @@ void printObject(std::ostream& out, GameObject& object) {
         << '\n';
     if (!kind) continue;
     for (const FieldInfo& field : kind->fields)
-      out << "    " << field.key << " = " << field.read(*c).toText() << '\n';
+      out << "    " << field.key << " = " << printableLine(field.read(*c).toText()) << '\n';
   }
   for (auto& child : object.children())
-    out << "  child " << child->name() << '\n';
+    out << "  child " << printableLine(child->name()) << '\n';
 }
 
 RC_SCENARIO_VERB({
@@ -105,10 +107,12 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "wait SECONDS",
-    .help = "runs frames for that much unscaled time",
+    .help = "runs frames for that much unscaled time (at most 100000 s)",
     .check = [](std::span<const std::string> a) -> std::string {
       auto s = parseNumber(a[0]);
-      return s && *s >= 0 ? "" : "SECONDS must be a number, 0 or more";
+      if (s && *s >= 0 && *s <= kMaxWaitSeconds) return "";
+      return "SECONDS must be a number from 0 to " + std::to_string(int64_t(kMaxWaitSeconds)) +
+             " (the longest wait)";
     },
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -122,10 +126,10 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "frames N",
-    .help = "runs N frames",
+    .help = "runs N frames (at most 2147483647)",
     .check = [](std::span<const std::string> a) -> std::string {
       auto n = parseInt(a[0]);
-      return n && *n >= 0 ? "" : "N must be a whole number, 0 or more";
+      return n && *n >= 0 ? "" : "N must be a whole number from 0 to " + std::to_string(kMaxFrames);
     },
     .run =
         [](Runner& r, std::span<const std::string> a) {

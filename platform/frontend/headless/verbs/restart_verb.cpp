@@ -15,8 +15,10 @@ RC_SCENARIO_VERB({
     .minArgs = 0,
     .maxArgs = 0,
     .usage = "restart",
-    .help = "ends the game as a quit does (saving its settings), then starts it again on the "
-            "same data with its first scene",
+    .help = "ends the game as a quit does, with the exit-time save of the settings (a save that "
+            "fails is a FAIL), then starts a new game on the same data with the first scene (or "
+            "`--scene`); without `--data-dir` the in-memory settings stand in for the file, so "
+            "they survive it too. Events are counted over the whole scenario",
     .check = {},
     .run =
         [](Runner& r, std::span<const std::string>) {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"

@@ -1,4 +1,4 @@
-#include "platform/render/mesh_data.h"
+#include "platform/assets/mesh_data.h"
 
 #include <charconv>
 #include <cmath>

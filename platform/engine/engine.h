@@ -24,6 +24,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_host.h"
 #include "platform/time/routine.h"
 #include "platform/time/time.h"
 
@@ -87,7 +88,7 @@ class SceneLoadOperation {
   std::unique_ptr<Scene> prepared_;
 };
 
-class Engine {
+class Engine : private SceneHost {
  public:
   Engine();
   ~Engine();
@@ -98,7 +99,7 @@ class Engine {
   static Engine* current();
 
   Environment& environment() { return environment_; }
-  Log& log() { return log_; }
+  Log& log() override { return log_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -152,6 +153,13 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
+  // SceneHost: what the running scene asks of its loop.
+  Engine& engine() override { return *this; }
+  void startRoutine(Component& owner, Routine&& routine) override;
+  void stopRoutines(Component& owner) override;
+  void invoke(Component& owner, std::string operation, float delaySeconds) override;
+  void cancelInvokes(Component& owner) override;
+
   void addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   void endOfFrame();
   bool buildScene(const std::string& name, std::unique_ptr<Scene>& out);
@@ -172,7 +180,6 @@ class Engine {
   std::vector<std::function<void()>> frameListeners_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
-  Engine* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/field_text.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/headless/verb_args.h"
@@ -54,8 +54,9 @@ RC_SCENARIO_VERB({
     .minArgs = 3,
     .maxArgs = 3,
     .usage = "set-field PATH#Kind FIELD VALUE",
-    .help = "writes VALUE into the field (a number, true/false, a text, a vector 1,0,-2, a "
-            "reference /Path or /Path#Kind, or none)",
+    .help =
+        "writes VALUE into the component's field (its wiring key): `5`, `0.25`, `true`, a text, a "
+        "vector `1,0,-2` or `\"(1, 0, -2)\"`, a reference `/Path` or `/Path#Kind`, or `none`",
     .check = checkFieldArgs,
     .run =
         [](Runner& r, std::span<const std::string> a) {
@@ -76,8 +77,8 @@ RC_SCENARIO_VERB({
     .minArgs = 3,
     .maxArgs = 4,
     .usage = "expect field PATH#Kind FIELD VALUE [TOL]",
-    .help = "the field holds VALUE (written as for set-field); numbers and vectors within TOL "
-            "when given",
+    .help = "the field holds VALUE, written as for `set-field`; numbers and vectors match to float "
+            "precision, or within TOL (per coordinate) when given",
     .check = [](std::span<const std::string> a) -> std::string {
       if (std::string problem = checkFieldArgs(a); !problem.empty()) return problem;
       if (a.size() < 4) return "";

@@ -1,6 +1,6 @@
-#include "platform/core/startup_calls.h"
+#include "platform/engine/startup_calls.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/services/services.h"
 
@@ -65,7 +65,7 @@ std::string listed(const std::vector<std::string>& items, size_t from) {
       record.services = &services;
       record.eventListener = services.addEventListener([&record, &out](const std::string& name) {
         record.events.push_back(name);
-        out << "event " << name << '\n';
+        out << "event " << printableLine(name) << '\n';
       });
       record.previousOpenOut = services.openOut();
       services.setOpenOut(&out);

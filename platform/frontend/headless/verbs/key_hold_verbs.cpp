@@ -40,7 +40,7 @@ RC_SCENARIO_VERB({
     .minArgs = 1,
     .maxArgs = 1,
     .usage = "release KEY",
-    .help = "lets go of a key held with `hold KEY`",
+    .help = "lets go of a key held with `hold KEY` (an error if it is not held)",
     .check = checkKey,
     .run =
         [](Runner& r, std::span<const std::string> a) {

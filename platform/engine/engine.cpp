@@ -1,22 +1,17 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "platform/storage/settings.h"
+#include "platform/core/settings.h"
 
 namespace engine {
-
-namespace {
-Engine* gCurrent = nullptr;
-}
 
 Engine::Engine()
     : scheduler_(time_, log_),
       settings_(std::make_unique<MemorySettings>()),
       scene_(std::make_unique<Scene>("", -1)) {
-  previousCurrent_ = gCurrent;
-  gCurrent = this;
+  becomeCurrent();
   scene_->begin(*this);
 }
 
@@ -26,11 +21,28 @@ Engine::~Engine() {
   asyncLoads_.clear();
   systemOrder_.clear();
   systems_.clear();
-  if (gCurrent == this) gCurrent = previousCurrent_;
+  resignCurrent();
 }
 
 Engine* Engine::current() {
-  return gCurrent;
+  SceneHost* host = SceneHost::current();
+  return host ? &host->engine() : nullptr;
+}
+
+void Engine::startRoutine(Component& owner, Routine&& routine) {
+  scheduler_.start(owner, std::move(routine));
+}
+
+void Engine::stopRoutines(Component& owner) {
+  scheduler_.stopAll(owner);
+}
+
+void Engine::invoke(Component& owner, std::string operation, float delaySeconds) {
+  scheduler_.invoke(owner, std::move(operation), delaySeconds);
+}
+
+void Engine::cancelInvokes(Component& owner) {
+  scheduler_.cancelInvokes(owner);
 }
 
 void Engine::setSettings(std::unique_ptr<SettingsStore> store) {

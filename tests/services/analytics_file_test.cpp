@@ -1,0 +1,103 @@
+// The analytics file keeps whole records only: a record that never fully reached the disk is
+// cut away before the next one is appended, and a write the disk cuts short is taken back.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "platform/services/analytics_service.h"
+#include "tests/storage/temp_dir.h"
+
+namespace {
+
+using storage_test::readBytes;
+using storage_test::TempDir;
+using storage_test::writeBytes;
+
+const std::string kWhole =
+    "{\"event\":\"level_started_Play_MainMenu\",\"time\":\"2024-05-01T12:00:00Z\"}\n";
+
+/// Each line of `text`; fails the test for a line that is not one JSON record or for text
+/// after the last newline.
+std::vector<std::string> records(const std::string& text) {
+  std::vector<std::string> events;
+  EXPECT_TRUE(text.empty() || text.back() == '\n') << "a torn last line: " << text;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    auto record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    EXPECT_TRUE(record.is_object() && record.contains("event")) << "not a record: " << line;
+    if (record.is_object()) events.push_back(record.value("event", ""));
+  }
+  return events;
+}
+
+TEST(AnalyticsFile, ATornLastRecordIsCutBeforeTheNextIsAppended) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::vector<std::string> events;  // in the file afterwards
+  };
+  const Case cases[] = {
+      {"whole records", kWhole, {"level_started_Play_MainMenu", "next"}},
+      {"a whole record, then half of one",
+       kWhole + "{\"event\":\"level_started_GamePl",
+       {"level_started_Play_MainMenu", "next"}},
+      {"only half a record", "{\"event\":\"lev", {"next"}},
+      {"an empty file", "", {"next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir / "analytics.jsonl";
+    writeBytes(file, c.before);
+    engine::LocalAnalytics analytics(dir.path());
+    analytics.logEvent("next");
+    analytics.logEvent("after");
+    std::vector<std::string> want = c.events;
+    want.push_back("after");
+    EXPECT_EQ(records(readBytes(file)), want);
+  }
+}
+
+TEST(AnalyticsFile, ARecordTheDiskCutsShortIsTakenBack) {
+  TempDir dir;
+  const auto file = dir / "analytics.jsonl";
+  writeBytes(file, kWhole);
+  // In a child process, the disk "fills up" 20 bytes into the next record.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = kWhole.size() + 20;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    engine::LocalAnalytics analytics(dir.path());
+    try {
+      analytics.logEvent("level_started_GamePlay_Pause_level_3");
+    } catch (const engine::ServiceError& e) {
+      _exit(std::string(e.what()).find(file.string()) != std::string::npos ? 0 : 4);
+    }
+    _exit(3);  // the write was reported as done
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the cut-short write was not reported with the file";
+  EXPECT_EQ(readBytes(file), kWhole);
+
+  // With room again, the next record follows the last whole one.
+  engine::LocalAnalytics analytics(dir.path());
+  analytics.logEvent("after");
+  EXPECT_EQ(records(readBytes(file)),
+            (std::vector<std::string>{"level_started_Play_MainMenu", "after"}));
+}
+
+}  // namespace
