@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/anim/animation.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/vehicle/truck_driving.h"
 #include "platform/vehicle/wheel_spinner.h"
 

@@ -12,10 +12,10 @@
 
 #include "platform/anim/animation.h"
 #include "platform/anim/clip_pose.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

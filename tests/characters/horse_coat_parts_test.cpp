@@ -12,11 +12,11 @@
 #include <string>
 
 #include "characters/materialschangeshorse.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/settings.h"
 #include "platform/data/scene_catalog.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
-#include "platform/storage/settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/truck_driving.h"
