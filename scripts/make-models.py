@@ -130,18 +130,19 @@ PALETTE = {
     "check_black": (0.05, 0.05, 0.05),
 }
 
-# The five coats of the horse: each is a material file with the horse's own material names.
+# The five coats of the horse, in the order and colours of the coat buttons' swatches: each is
+# a material file with the horse's own material names.
 HORSE_COATS = [
     ("bay", {"horse_coat": (0.50, 0.29, 0.14), "horse_mane": (0.12, 0.07, 0.04),
              "horse_muzzle": (0.30, 0.18, 0.10)}),
     ("black", {"horse_coat": (0.10, 0.09, 0.09), "horse_mane": (0.03, 0.03, 0.03),
                "horse_muzzle": (0.18, 0.16, 0.15)}),
-    ("grey", {"horse_coat": (0.82, 0.82, 0.80), "horse_mane": (0.55, 0.55, 0.55),
-              "horse_muzzle": (0.45, 0.43, 0.42)}),
-    ("chestnut", {"horse_coat": (0.66, 0.30, 0.10), "horse_mane": (0.78, 0.46, 0.20),
-                  "horse_muzzle": (0.45, 0.22, 0.08)}),
-    ("palomino", {"horse_coat": (0.86, 0.66, 0.34), "horse_mane": (0.97, 0.94, 0.84),
-                  "horse_muzzle": (0.62, 0.46, 0.26)}),
+    ("white", {"horse_coat": (0.92, 0.90, 0.86), "horse_mane": (0.80, 0.79, 0.76),
+               "horse_muzzle": (0.55, 0.50, 0.48)}),
+    ("dun", {"horse_coat": (0.62, 0.50, 0.34), "horse_mane": (0.16, 0.11, 0.07),
+             "horse_muzzle": (0.35, 0.27, 0.18)}),
+    ("grey", {"horse_coat": (0.50, 0.50, 0.52), "horse_mane": (0.28, 0.28, 0.30),
+              "horse_muzzle": (0.30, 0.29, 0.30)}),
 ]
 
 # ---------------------------------------------------------------------------------------------

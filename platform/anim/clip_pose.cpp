@@ -30,8 +30,9 @@ constexpr float kBreathLift = 0.012f;
 // Up: seconds to rise, and of one stroke of the forelegs pawing the air.
 constexpr float kRiseSeconds = 0.6f;
 constexpr float kPawSeconds = 0.7f;
-constexpr float kForelegReach = 30;
-constexpr float kPaw = 15;
+// The forelegs tuck towards the belly, so they hang forward and down from the raised chest.
+constexpr float kForelegTuck = 15;
+constexpr float kPaw = 12;
 // Kick: the hind legs go back, stay out, and come down again, by these clip times.
 constexpr float kKickOut = 0.18f;
 constexpr float kKickHold = 0.35f;
@@ -57,8 +58,8 @@ ClipPose::Pose ClipPose::poseOf(std::string_view clip, float t) const {
     float up = smooth(t / kRiseSeconds);
     p.pitch = -rear * up;
     p.offset = pitchAbout({0, hipHeight_, backHipZ_}, p.pitch);
-    // The hind legs stay upright under the raised body; the forelegs reach and paw.
-    float fore = (-kForelegReach + kPaw * std::sin(kTwoPi * t / kPawSeconds)) * up;
+    // The hind legs stay upright under the raised body; the forelegs paw the air.
+    float fore = (kForelegTuck + kPaw * std::sin(kTwoPi * t / kPawSeconds)) * up;
     p.legs = {fore, fore, rear * up, rear * up};
   } else if (clip == "Kick") {
     float out = t < kKickHold ? smooth(t / kKickOut)

@@ -124,7 +124,7 @@ TEST_F(ClipPoseTest, UpRearsTheBodyAboutTheHindHipsOnUprightHindLegs) {
     EXPECT_NEAR(hoof(i).z, hindHip.z, 1e-3f) << "right under its hip";
   }
   for (int i : {FL, FR})
-    EXPECT_GT(hoof(i).y, 1.0f) << "forelegs up in the air";
+    EXPECT_GT(hoof(i).y, 0.5f) << "forelegs up in the air";
 
   // The forelegs paw while the clip holds.
   float before = leg(FL);
