@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "app/level_map.h"
 #include "platform/frontend/headless/frame_limits.h"
 #include "progress/animal_modes.h"
 
@@ -37,7 +38,8 @@ std::string usageText() {
          "  --log FILE            also append the debug log to FILE\n"
          "  --map SCENE --mode M --level N FILE.svg\n"
          "                        draw a top-down map of the level (M: horse, lion, sheep,\n"
-         "                        cow, deer or dog) into FILE.svg, as level selection starts it\n"
+         "                        cow, deer, dog or farmrun) into FILE.svg, as level\n"
+         "                        selection starts it\n"
          "  --check-scenes [FILE...]\n"
          "                        validate every scene of the build (or the files named);\n"
          "                        exit 0 when all are valid, 1 otherwise\n"
@@ -123,12 +125,13 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
   if (o.mapScene) {
     if (!o.mapMode || !o.mapLevel || !o.mapFile)
       return "--map SCENE needs --mode M, --level N and the FILE.svg to write (see --help)";
-    bool known = false;
+    bool known = *o.mapMode == kNumberedMapMode;
     std::string names;
     for (const AnimalMode& mode : kAnimalModes) {
       known = known || mode.name == *o.mapMode;
       names += (names.empty() ? "" : ", ") + std::string(mode.name);
     }
+    names += std::string(" or ") + kNumberedMapMode;
     if (!known) return "--mode takes one of " + names + "; got \"" + *o.mapMode + "\"";
     if (o.scenario || o.frames || o.checkScenes)
       return "--map runs on its own, without --scenario, --frames or --check-scenes";

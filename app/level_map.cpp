@@ -493,12 +493,14 @@ std::string drawLevelMap(engine::Engine& game, const MapRequest& request) {
   const AnimalMode* chosen = nullptr;
   for (const AnimalMode& mode : kAnimalModes)
     if (mode.name == request.mode) chosen = &mode;
-  if (!chosen) return "no animal mode \"" + request.mode + "\"";
-  // As level selection starts a level: one mode flag on, the others off, and its level key.
+  const bool numbered = request.mode == kNumberedMapMode;
+  if (!chosen && !numbered) return "no animal mode \"" + request.mode + "\"";
+  // As level selection starts a level: one mode flag on (none for the numbered levels), the
+  // others off, and the level key.
   engine::SettingsStore& settings = game.settings();
   for (const AnimalMode& mode : kAnimalModes)
     settings.setInt(mode.flag, &mode == chosen ? 1 : 0);
-  settings.setInt(chosen->levelKey, request.level);
+  settings.setInt(numbered ? std::string_view("LeveNo") : chosen->levelKey, request.level);
 
   game.loadScene(request.scene);
   game.step(1.0 / 60);

@@ -20,9 +20,12 @@ class Engine;
 
 namespace app {
 
+/// The --mode of the numbered levels (the farm run): the level goes under "LeveNo".
+inline constexpr const char* kNumberedMapMode = "farmrun";
+
 struct MapRequest {
   std::string scene;
-  /// The mode's name: "horse", "lion", "sheep", "cow", "deer" or "dog".
+  /// The mode's name: "horse", "lion", "sheep", "cow", "deer" or "dog", or kNumberedMapMode.
   std::string mode;
   int32_t level = 1;
   std::filesystem::path file;

@@ -22,6 +22,7 @@
 // onStart. The flags behind these steps have one writer, platform/core/lifecycle.cpp.
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ class Component {
   virtual void onTriggerStay(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  /// Called after a field was written from outside while the scene runs (a scenario's
+  /// set-field): a component that handed its fields on elsewhere (a collider's shape to the
+  /// physics world) takes the new values here.
+  virtual void onFieldsChanged() {}
 
   /// Starts a routine owned by this component: it runs at once up to its first wait. It
   /// ends when the component is destroyed or its object deactivated, not when disabled.
@@ -132,7 +137,9 @@ class Component {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   int liveRoutines_ = 0;
-  size_t sceneSlot_ = static_cast<size_t>(-1);
+  // Where the component sits in each of its scene's lists (see Scene::ComponentList).
+  uint32_t sceneSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
   mutable std::set<std::string, std::less<>> reportedEmpty_;
   Lifetime lifetime_;
 

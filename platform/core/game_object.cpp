@@ -43,6 +43,7 @@ GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
   assert(child && !child->parent_ && "adoptChild takes a detached object");
   GameObject& ref = *child;
   child->parent_ = this;
+  child->placementChanged();
   child->setSceneRecursive(scene_);
   children_.push_back(std::move(child));
   Lifecycle::refresh(ref, activeInHierarchy_);
@@ -55,6 +56,7 @@ void GameObject::removeChild(GameObject* child, std::unique_ptr<GameObject>* out
       if (out) *out = std::move(*it);
       children_.erase(it);
       child->parent_ = nullptr;
+      child->placementChanged();
       return;
     }
   }
@@ -116,30 +118,40 @@ GameObject* GameObject::find(std::string_view relativePath) const {
   return const_cast<GameObject*>(at);
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->position() + parent_->rotation().rotate(localPosition_);
+void GameObject::refreshWorld() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+  } else {
+    const Quat parentRotation = parent_->rotation();
+    worldPosition_ = parent_->position() + parentRotation.rotate(localPosition_);
+    worldRotation_ = (parentRotation * localRotation_).normalized();
+  }
+  worldStale_ = false;
+}
+
+void GameObject::placementChanged() {
+  if (worldStale_) return;  // and so is everything below
+  worldStale_ = true;
+  if (watcher_) watcher_->placementChanged(*this);
+  for (auto& c : children_)
+    c->placementChanged();
 }
 
 void GameObject::setPosition(Vec3 world) {
-  if (!parent_) {
+  if (!parent_)
     localPosition_ = world;
-    return;
-  }
-  localPosition_ = parent_->rotation().inverse().rotate(world - parent_->position());
-}
-
-Quat GameObject::rotation() const {
-  if (!parent_) return localRotation_;
-  return (parent_->rotation() * localRotation_).normalized();
+  else
+    localPosition_ = parent_->rotation().inverse().rotate(world - parent_->position());
+  placementChanged();
 }
 
 void GameObject::setRotation(Quat world) {
-  if (!parent_) {
+  if (!parent_)
     localRotation_ = world.normalized();
-    return;
-  }
-  localRotation_ = (parent_->rotation().inverse() * world).normalized();
+  else
+    localRotation_ = (parent_->rotation().inverse() * world).normalized();
+  placementChanged();
 }
 
 void GameObject::lookAt(Vec3 target, Vec3 up) {

@@ -13,7 +13,19 @@
 namespace engine {
 
 class Component;
+class GameObject;
 class Scene;
+
+/// Told when an object's world placement may have changed: it moved, a parent moved, or it
+/// changed parent. Called inside the change: note the object and read its placement later.
+/// The physics world watches the objects of its colliders this way.
+class TransformWatcher {
+ public:
+  virtual void placementChanged(GameObject& object) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 /// What `GameObject::create` and `addChild` take; every field has a sensible default.
 struct ObjectDef {
@@ -63,15 +75,31 @@ class GameObject {
   GameObject* find(std::string_view relativePath) const;
   Scene* scene() const { return scene_; }
 
-  // Placement. Local values are relative to the parent; world values to the scene.
+  // Placement. Local values are relative to the parent; world values to the scene. World
+  // values are kept and worked out again only after a change here or above.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    placementChanged();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-  Vec3 position() const;
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    placementChanged();
+  }
+  Vec3 position() const {
+    if (worldStale_) refreshWorld();
+    return worldPosition_;
+  }
   void setPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (worldStale_) refreshWorld();
+    return worldRotation_;
+  }
   void setRotation(Quat world);
+  /// The one watcher of this object's placement, or nullptr to stop watching.
+  void setTransformWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+  TransformWatcher* transformWatcher() const { return watcher_; }
   /// World rotation as Euler angles in degrees.
   Vec3 eulerAngles() const { return rotation().euler(); }
   void setEulerAngles(Vec3 degrees) { setRotation(Quat::fromEuler(degrees)); }
@@ -119,6 +147,9 @@ class GameObject {
   friend class Scene;
   void setSceneRecursive(Scene* scene);
   void removeChild(GameObject* child, std::unique_ptr<GameObject>* out);
+  void refreshWorld() const;
+  // Marks the world placement of this object and everything below it stale.
+  void placementChanged();
 
   std::string name_;
   std::string tag_;
@@ -133,6 +164,12 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_{};
   Quat localRotation_{};
+  // The world placement, valid while !worldStale_. A stale object's descendants are all
+  // stale too, so marking a subtree stops where it finds one already marked.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable bool worldStale_ = true;
+  TransformWatcher* watcher_ = nullptr;
   Lifetime lifetime_;
 };
 

@@ -79,24 +79,18 @@ void Scene::begin(SceneHost& host) {
     Lifecycle::createLaidOut(*roots_[i]);
 }
 
-namespace {
-constexpr uint8_t kStepFixed = 1;
-constexpr uint8_t kStepFrame = 2;
-constexpr uint8_t kStepLate = 4;
-
-uint8_t stepMask(const Component& c) {
-  const ComponentKind* kind = Registry::global().kindOf(c);
-  if (!kind) return kStepFixed | kStepFrame | kStepLate;
-  return static_cast<uint8_t>((kind->steps.fixed ? kStepFixed : 0) |
-                              (kind->steps.frame ? kStepFrame : 0) |
-                              (kind->steps.late ? kStepLate : 0));
-}
-}  // namespace
-
 void Scene::componentJoined(Component& c) {
-  c.sceneSlot_ = components_.size();
-  components_.push_back(&c);
-  stepMasks_.push_back(stepMask(c));
+  // A class that is not registered takes part in every step.
+  const ComponentKind* kind = Registry::global().kindOf(c);
+  const bool in[kListCount] = {true, !kind || kind->steps.fixed, !kind || kind->steps.frame,
+                               !kind || kind->steps.late};
+  for (int l = 0; l < kListCount; ++l) {
+    if (!in[l]) continue;
+    std::vector<Component*>& entries = lists_[l].entries;
+    assert(entries.size() < Component::kNoSlot && "more components than a scene can list");
+    c.sceneSlots_[l] = static_cast<uint32_t>(entries.size());
+    entries.push_back(&c);
+  }
 }
 
 void Scene::queueStart(Component& c) {
@@ -111,31 +105,26 @@ void Scene::runPendingStarts() {
   pendingStarts_.clear();
 }
 
-void Scene::fixedStep() {
-  const size_t n = components_.size();
+void Scene::runStep(ListIndex list, void (Component::*step)()) {
+  // Components that join during the pass wait for the next one.
+  const std::vector<Component*>& entries = lists_[list].entries;
+  const size_t n = entries.size();
   for (size_t i = 0; i < n; ++i) {
-    if (!(stepMasks_[i] & kStepFixed)) continue;
-    Component* c = components_[i];
-    if (c && c->enableDelivered_ && c->started_) c->onFixedStep();
+    Component* c = entries[i];
+    if (c && c->enableDelivered_ && c->started_) (c->*step)();
   }
+}
+
+void Scene::fixedStep() {
+  runStep(kFixed, &Component::onFixedStep);
 }
 
 void Scene::frameStep() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!(stepMasks_[i] & kStepFrame)) continue;
-    Component* c = components_[i];
-    if (c && c->enableDelivered_ && c->started_) c->onFrame();
-  }
+  runStep(kFrame, &Component::onFrame);
 }
 
 void Scene::lateStep() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!(stepMasks_[i] & kStepLate)) continue;
-    Component* c = components_[i];
-    if (c && c->enableDelivered_ && c->started_) c->onLateFrame();
-  }
+  runStep(kLate, &Component::onLateFrame);
 }
 
 void Scene::queueDestroy(GameObject& object) {
@@ -151,10 +140,14 @@ void Scene::destroyComponentNow(Component& c) {
     host_->stopRoutines(c);
     host_->cancelInvokes(c);
   }
-  if (c.sceneSlot_ < components_.size() && components_[c.sceneSlot_] == &c) {
-    components_[c.sceneSlot_] = nullptr;
-    stepMasks_[c.sceneSlot_] = 0;
-    ++nullSlots_;
+  for (int l = 0; l < kListCount; ++l) {
+    ComponentList& list = lists_[l];
+    const uint32_t slot = c.sceneSlots_[l];
+    if (slot < list.entries.size() && list.entries[slot] == &c) {
+      list.entries[slot] = nullptr;
+      ++list.nulls;
+    }
+    c.sceneSlots_[l] = Component::kNoSlot;
   }
   c.lifetime().end();
 }
@@ -198,18 +191,18 @@ void Scene::flushDestroys() {
 }
 
 void Scene::compact() {
-  if (nullSlots_ == 0 || nullSlots_ < components_.size() / 4) return;
-  size_t out = 0;
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c) continue;
-    c->sceneSlot_ = out;
-    stepMasks_[out] = stepMasks_[i];
-    components_[out++] = c;
+  for (int l = 0; l < kListCount; ++l) {
+    ComponentList& list = lists_[l];
+    if (list.nulls == 0 || list.nulls < list.entries.size() / 4) continue;
+    size_t out = 0;
+    for (Component* c : list.entries) {
+      if (!c) continue;
+      c->sceneSlots_[l] = static_cast<uint32_t>(out);
+      list.entries[out++] = c;
+    }
+    list.entries.resize(out);
+    list.nulls = 0;
   }
-  components_.resize(out);
-  stepMasks_.resize(out);
-  nullSlots_ = 0;
 }
 
 void Scene::end() {
@@ -217,12 +210,11 @@ void Scene::end() {
   for (auto& r : roots_)
     destroyTree(*r);
   roots_.clear();
-  components_.clear();
-  stepMasks_.clear();
+  for (ComponentList& list : lists_)
+    list = {};
   pendingStarts_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();
-  nullSlots_ = 0;
   engine_ = nullptr;
   host_ = nullptr;
 }

@@ -44,13 +44,13 @@ class Scene {
   /// The first component of kind T on an active object, depth first, or nullptr.
   template <class T>
   T* findComponent() const {
-    for (Component* c : components_)
+    for (Component* c : components())
       if (c && c->gameObject().activeInHierarchy())
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
   /// Every live component in creation order (entries may be null after a destroy).
-  const std::vector<Component*>& components() const { return components_; }
+  const std::vector<Component*>& components() const { return lists_[kAll].entries; }
 
   // Driven by the engine.
   void begin(SceneHost& host);
@@ -71,23 +71,29 @@ class Scene {
   void detachRoot(GameObject* root, std::unique_ptr<GameObject>* out);
 
  private:
+  // The scene's lists of components, each in creation order: every component, and per step
+  // those whose class has that step, so that a pass visits only the components with work in
+  // it. An entry is null after a destroy until the list is compacted at the end of a frame.
+  enum ListIndex { kAll, kFixed, kFrame, kLate, kListCount };
+  struct ComponentList {
+    std::vector<Component*> entries;
+    size_t nulls = 0;
+  };
+
   void destroyTree(GameObject& object);
   void destroyComponentNow(Component& c);
   void compact();
+  void runStep(ListIndex list, void (Component::*step)());
 
   std::string name_;
   int buildIndex_;
   SceneHost* host_ = nullptr;
   Engine* engine_ = nullptr;  // the host's engine, kept for the many callers of engine()
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> components_;
-  // Beside each entry of components_: the steps its class overrides (kStep* bits). The frame's
-  // passes read these bytes first, so components without a step cost no visit to their memory.
-  std::vector<uint8_t> stepMasks_;
+  ComponentList lists_[kListCount];
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<ObjectRef> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
-  size_t nullSlots_ = 0;
 };
 
 }  // namespace engine

@@ -258,10 +258,14 @@ struct BodyRecord {
   float appliedMass = -1;
 };
 
+struct PlacedObject;
+
 struct ColliderRecord {
   Collider* collider = nullptr;
   uint64_t serial = 0;
-  BodyRecord* host = nullptr;  // the body it moves with; nullptr for a static collider
+  PlacedObject* place = nullptr;  // the watch on its object
+  bool waitingForBuild = false;   // in the world's list of colliders to build
+  BodyRecord* host = nullptr;     // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
   bool built = false;
   ShapeKind kind = ShapeKind::Other;
@@ -272,6 +276,20 @@ struct ColliderRecord {
   Vec3 seenPosition{};
   Quat seenRotation{};
   bool reportedBadShape = false;
+};
+
+/// The world's watch on an object that carries colliders: a change of its placement queues
+/// them for the next step, so that colliders that stay put cost nothing per step.
+struct PlacedObject final : TransformWatcher {
+  GameObject* object = nullptr;
+  std::vector<ColliderRecord*> colliders;
+  std::vector<PlacedObject*>* movedList = nullptr;
+  bool queued = false;
+  void placementChanged(GameObject&) override {
+    if (queued) return;
+    queued = true;
+    movedList->push_back(this);
+  }
 };
 
 namespace {
@@ -285,6 +303,10 @@ bool nearlySame(const b2Transform& a, const b2Transform& b) {
   const float eps = 1e-4f;
   return std::fabs(a.p.x - b.p.x) < eps && std::fabs(a.p.y - b.p.y) < eps &&
          std::fabs(a.q.s - b.q.s) < eps && std::fabs(a.q.c - b.q.c) < eps;
+}
+
+bool bySerial(const ColliderRecord* a, const ColliderRecord* b) {
+  return a->serial < b->serial;
 }
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -318,6 +340,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<std::unique_ptr<BodyRecord>> bodies;         // by serial
   std::vector<std::unique_ptr<ColliderRecord>> colliders;  // by serial
   std::unordered_map<const GameObject*, BodyRecord*> bodyOfObject;
+  // What the step before the simulation must look at: colliders that joined or lost their
+  // fixtures (a body came or went), objects whose placement changed, and the colliders that
+  // move with a body (by serial). Static colliders that stay put are in none of them.
+  std::vector<ColliderRecord*> toBuild;
+  std::unordered_map<const GameObject*, std::unique_ptr<PlacedObject>> placedObjects;
+  std::vector<PlacedObject*> movedObjects;
+  std::vector<ColliderRecord*> hosted;
   std::vector<LivePair> live;          // by key
   std::map<PairKey, int> touching;     // solid fixture contacts per pair
   std::vector<ContactEvent> contacts;  // begun in this step
@@ -393,9 +422,46 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
-    if (rec.host) rec.host->massDirty = true;
+    if (rec.host) {
+      rec.host->massDirty = true;
+      auto at = std::lower_bound(hosted.begin(), hosted.end(), &rec, bySerial);
+      if (at != hosted.end() && *at == &rec) hosted.erase(at);
+    }
     rec.host = nullptr;
     rec.built = false;
+  }
+
+  /// Drops the collider's fixtures; the next step builds them again.
+  void rebuildLater(ColliderRecord& rec) {
+    destroyFixtures(rec);
+    if (rec.waitingForBuild) return;
+    rec.waitingForBuild = true;
+    toBuild.push_back(&rec);
+  }
+
+  void watch(ColliderRecord& rec) {
+    GameObject& object = rec.collider->gameObject();
+    std::unique_ptr<PlacedObject>& place = placedObjects[&object];
+    if (!place) {
+      assert(!object.transformWatcher() && "another watcher on a collider's object?");
+      place = std::make_unique<PlacedObject>();
+      place->object = &object;
+      place->movedList = &movedObjects;
+      object.setTransformWatcher(place.get());
+    }
+    place->colliders.push_back(&rec);
+    rec.place = place.get();
+  }
+
+  void unwatch(ColliderRecord& rec) {
+    PlacedObject* place = rec.place;
+    rec.place = nullptr;
+    if (!place) return;
+    std::erase(place->colliders, &rec);
+    if (!place->colliders.empty()) return;
+    place->object->setTransformWatcher(nullptr);
+    if (place->queued) std::erase(movedObjects, place);
+    placedObjects.erase(place->object);
   }
 
   BodyRecord* hostFor(const GameObject& object) const {
@@ -412,6 +478,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     // bodies every step, and a level has far more volumes than moving things.
     b2Body* body = host ? host->body : ground;
     rec.host = host;
+    if (host) hosted.insert(std::upper_bound(hosted.begin(), hosted.end(), &rec, bySerial), &rec);
     rec.local = local;
     rec.shape = paramsOf(c, rec.kind);
     rec.built = true;
@@ -527,27 +594,56 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void syncColliders() {
-    for (auto& recPtr : colliders) {
-      ColliderRecord& rec = *recPtr;
-      Collider& c = *rec.collider;
-      if (!usable(&c)) continue;
-      GameObject& o = c.gameObject();
-      BodyRecord* host = hostFor(o);
-      Vec3 pos = o.position();
-      Quat rot = o.rotation();
-      bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
-      if (sameShape && !host && pos == rec.seenPosition && rot == rec.seenRotation) continue;
-      rec.seenPosition = pos;
-      rec.seenRotation = rot;
-      b2Transform placed(toB2(pos), b2Rot(angleOfYaw(yawOf(rot))));
-      b2Transform local = host ? b2MulT(host->body->GetTransform(), placed) : placed;
-      if (!sameShape || !nearlySame(rec.local, local)) {
-        destroyFixtures(rec);
-        buildFixtures(rec, host, local);
-      }
+    // The colliders to look at, in serial order, so that Box2D gets its fixtures in the same
+    // order on every run.
+    std::vector<ColliderRecord*> visit = std::move(toBuild);
+    toBuild.clear();
+    for (ColliderRecord* rec : visit)
+      rec->waitingForBuild = false;
+    for (PlacedObject* place : movedObjects) {
+      place->queued = false;
+      visit.insert(visit.end(), place->colliders.begin(), place->colliders.end());
     }
+    movedObjects.clear();
+    visit.insert(visit.end(), hosted.begin(), hosted.end());
+    std::sort(visit.begin(), visit.end(), bySerial);
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    for (ColliderRecord* rec : visit)
+      syncCollider(*rec);
     for (auto& recPtr : bodies)
       if (recPtr->massDirty) applyMass(*recPtr);
+#ifndef NDEBUG
+    // What the watches skipped must indeed be where it was built.
+    for (auto& recPtr : colliders) {
+      ColliderRecord& rec = *recPtr;
+      if (rec.host || !rec.built || !usable(rec.collider)) continue;
+      const GameObject& o = rec.collider->gameObject();
+      assert(o.position() == rec.seenPosition && o.rotation() == rec.seenRotation &&
+             "a static collider moved without its watch noticing");
+      assert(rec.shape == paramsOf(*rec.collider, rec.kind) &&
+             "a static collider's shape changed in play without onFieldsChanged()");
+    }
+#endif
+  }
+
+  void syncCollider(ColliderRecord& rec) {
+    Collider& c = *rec.collider;
+    GameObject& o = c.gameObject();
+    // Read before anything else: reading the placement is what arms its watch again.
+    Vec3 pos = o.position();
+    Quat rot = o.rotation();
+    if (!usable(&c)) return;
+    BodyRecord* host = hostFor(o);
+    bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
+    if (sameShape && !host && pos == rec.seenPosition && rot == rec.seenRotation) return;
+    rec.seenPosition = pos;
+    rec.seenRotation = rot;
+    b2Transform placed(toB2(pos), b2Rot(angleOfYaw(yawOf(rot))));
+    b2Transform local = host ? b2MulT(host->body->GetTransform(), placed) : placed;
+    if (!sameShape || !nearlySame(rec.local, local)) {
+      destroyFixtures(rec);
+      buildFixtures(rec, host, local);
+    }
   }
 
   void applyMoves(float dt) {
@@ -631,9 +727,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<LivePair> findOverlaps() {
     std::vector<LivePair> found;
     Candidates query;
-    for (auto& recPtr : colliders) {
-      ColliderRecord& self = *recPtr;
-      if (!self.host || self.fixtures.empty() || !usable(self.collider)) continue;
+    for (ColliderRecord* selfPtr : hosted) {
+      ColliderRecord& self = *selfPtr;
+      if (self.fixtures.empty() || !usable(self.collider)) continue;
       for (b2Fixture* f : self.fixtures) {
         query.found.clear();
         world.QueryAABB(&query, f->GetAABB(0));
@@ -840,6 +936,8 @@ PhysicsWorld::~PhysicsWorld() {
     rec->collider->record_ = nullptr;
     rec->collider->world_ = nullptr;
   }
+  for (auto& [object, place] : impl_->placedObjects)
+    place->object->setTransformWatcher(nullptr);
 }
 
 void PhysicsWorld::fixedStep(float dt) {
@@ -939,7 +1037,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   w.bodyOfObject[&object] = rec.get();
   // Colliders that were static or on an outer body now move with this one.
   for (auto& c : w.colliders)
-    if (c->built && w.hostFor(c->collider->gameObject()) != c->host) w.destroyFixtures(*c);
+    if (c->built && w.hostFor(c->collider->gameObject()) != c->host) w.rebuildLater(*c);
   w.bodies.insert(Impl::findRec(w.bodies, rec->serial), std::move(rec));
 }
 
@@ -949,7 +1047,7 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
   BodyRecord* rec = rb.record_;
   if (!rec) return;
   for (auto& c : w.colliders)
-    if (c->host == rec) w.destroyFixtures(*c);
+    if (c->host == rec) w.rebuildLater(*c);
   w.world.DestroyBody(rec->body);
   w.bodyOfObject.erase(rec->object);
   rb.record_ = nullptr;
@@ -968,6 +1066,8 @@ void PhysicsWorld::addCollider(Collider& c) {
   rec->kind = kindOf(c);
   c.record_ = rec.get();
   c.world_ = this;
+  w.watch(*rec);
+  w.rebuildLater(*rec);
   w.colliders.insert(Impl::findRec(w.colliders, rec->serial), std::move(rec));
 }
 
@@ -977,9 +1077,16 @@ void PhysicsWorld::removeCollider(Collider& c) {
   ColliderRecord* rec = c.record_;
   if (!rec) return;
   w.destroyFixtures(*rec);
+  w.unwatch(*rec);
+  if (rec->waitingForBuild) std::erase(w.toBuild, rec);
   c.record_ = nullptr;
   auto it = Impl::findRec(w.colliders, rec->serial);
   if (it != w.colliders.end() && it->get() == rec) w.colliders.erase(it);
+}
+
+void PhysicsWorld::reshapeCollider(Collider& c) {
+  assert(!impl_->stepping && "a collider can't be reshaped from inside the physics step");
+  if (ColliderRecord* rec = c.record_) impl_->rebuildLater(*rec);
 }
 
 void PhysicsWorld::setKinematic(RigidBody& rb, bool kinematic) {
@@ -1110,6 +1217,10 @@ void Collider::onDisable() {
 
 void Collider::onDestroy() {
   if (world_) world_->removeCollider(*this);
+}
+
+void Collider::onFieldsChanged() {
+  if (world_) world_->reshapeCollider(*this);
 }
 
 RC_REGISTER_COMPONENT(RigidBody, [](auto& k) {

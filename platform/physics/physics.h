@@ -91,6 +91,10 @@ class RigidBody : public Component {
 };
 
 /// Base of every collider. Wiring keys: "isTrigger", "center".
+/// The world reads a collider's shape fields when it joins (enabled on an active object) and
+/// whenever its object moves; a collider that moves with a rigid body is also read every fixed
+/// step. A static collider that stays put costs nothing per step: code that changes its shape
+/// in play calls `onFieldsChanged()` (a scenario's set-field does).
 class Collider : public Component {
  public:
   bool isTrigger = false;
@@ -105,6 +109,8 @@ class Collider : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  /// Builds the shape again from the fields before the next fixed step.
+  void onFieldsChanged() override;
 
   /// The shape's outline on the ground plane, in the collider object's frame (center
   /// included), as a convex polygon or, for a circle, its centre and radius.
@@ -195,6 +201,7 @@ class PhysicsWorld : public EngineSystem {
   void removeBody(RigidBody& rb);
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
+  void reshapeCollider(Collider& c);
   void setKinematic(RigidBody& rb, bool kinematic);
   void movePosition(RigidBody& rb, Vec3 world);
   void moveRotation(RigidBody& rb, Quat world);

@@ -84,7 +84,7 @@ TEST(CommandLine, MistakesAreOneClearMessage) {
       {{"--map", "Gameplay", "--mode", "horse", "--level", "1"},
        "--map SCENE needs --mode M, --level N and the FILE.svg to write (see --help)"},
       {{"--map", "Gameplay", "--mode", "pony", "--level", "1", "m.svg"},
-       "--mode takes one of horse, lion, sheep, cow, deer, dog; got \"pony\""},
+       "--mode takes one of horse, lion, sheep, cow, deer, dog or farmrun; got \"pony\""},
       {{"--map", "Gameplay", "--mode", "lion", "--level", "0", "m.svg"},
        "--level takes a level number, 1 or more; got \"0\""},
       {{"--mode", "lion"}, "--mode and --level go with --map (see --help)"},

@@ -104,6 +104,14 @@ TEST(LevelMap, TheLevelKeyPicksTheLevelOfTheGameplayScene) {
   EXPECT_FALSE(third.mentions("/HorseMode/Levels/Level1/Parking"));
 }
 
+// The numbered levels go by "LeveNo": the farm run scene draws that level's animals only.
+TEST(LevelMap, TheFarmRunLevelIsStoredUnderTheNumberedLevelKey) {
+  Map seventh = drawMap("FarmRun", "farmrun", "7");
+  ASSERT_EQ(seventh.exitCode, 0) << seventh.err;
+  EXPECT_TRUE(seventh.mentions("/Levels/Level7/FirstAnimal/Collider"));
+  EXPECT_FALSE(seventh.mentions("/Levels/Level6/FirstAnimal/Collider"));
+}
+
 TEST(LevelMap, WhatCannotBeDrawnIsOneLineAndExit1) {
   TempDir out;
   auto unknown = runGame({"--root", RC_SOURCE_DIR, "--map", "NoSuchScene", "--mode", "dog",

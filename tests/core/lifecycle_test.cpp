@@ -391,4 +391,30 @@ TEST_F(LifecycleTest, LaterObjectChangedByAnEarlierCreationStepIsCreatedOnceInTr
   }
 }
 
+TEST_F(LifecycleTest, StepsKeepCreationOrderAcrossDestroysAndLateComers) {
+  auto scene = std::make_unique<Scene>("Test");
+  std::vector<LifecycleRecorder*> r;
+  for (const char* label : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+    GameObject& o = scene->createObject({.name = label});
+    r.push_back(&add(o, label));
+    if (std::string(label) == "C") o.addComponent<LifecycleLateOnly>();
+  }
+  engine.runScene(std::move(scene));
+  engine.step(0.001);
+  take();
+  // A third of the steppers go at once, enough for the lists to be packed at the frame's end.
+  for (int i : {1, 2, 3})
+    r[i]->destroy();
+  engine.step(0.001);
+  take();
+  r[4]->destroy();  // its place in the lists moved with the packing
+  r[0]->gameObject().attachComponent(recorder("Z"));
+  engine.step(0.001);
+  take();
+  engine.step(0.001);
+  EXPECT_EQ(take(), (std::vector<std::string>{"frame:A", "frame:F", "frame:G", "frame:H", "frame:Z",
+                                              "late:A", "late:LateOnly", "late:F", "late:G",
+                                              "late:H", "late:Z"}));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,64 @@ TEST_F(ReparentTest, MovingChangesActivityAndOnEnableSeesTheWorldPlacement) {
   hidden.setParent(nullptr);
   ASSERT_EQ(probe.enabledAt.size(), 2u);
   expectNear(probe.enabledAt[1], {1, 5, 0}, "position seen by onEnable at the top");
+}
+
+// World placements are kept between reads; each change must reach everything below it. A fresh
+// copy of the tree works every placement out anew, so the kept ones must match it to the bit.
+TEST_F(ReparentTest, KeptWorldPlacementFollowsEveryChangeAboveIt) {
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the top parent moves",
+       [&] {
+         p->setPosition({4, 1, -2});
+       }},
+      {"the top parent turns",
+       [&] {
+         p->setLocalRotation(Quat::fromEuler({10, 60, 0}));
+       }},
+      {"the middle parent moves locally",
+       [&] {
+         q->setLocalPosition({2, 0, 1});
+       }},
+      {"the middle parent turns to a world rotation", [&] { q->setRotation(Quat::fromYaw(200)); }},
+      {"the middle parent turns about its up axis", [&] { q->rotateAboutUp(33); }},
+      {"the top parent looks somewhere",
+       [&] {
+         p->lookAt({0, 3, 9});
+       }},
+      {"the middle parent goes under another object", [&] { q->setParent(r); }},
+      {"the new top parent turns",
+       [&] {
+         r->setEulerAngles({0, 120, 15});
+       }},
+      {"the middle parent goes to the top", [&] { q->setParent(nullptr); }},
+      {"the object itself moves in the world",
+       [&] {
+         obj->setPosition({7, 7, 7});
+       }},
+  };
+  auto topOf = [](GameObject* o) {
+    while (o->parent())
+      o = o->parent();
+    return o;
+  };
+  for (const Change& c : changes) {
+    for (GameObject* o : {p, q, obj, r})
+      (void)o->position();  // keep every placement before the change
+    c.apply();
+    for (GameObject* o : {p, q, obj, r}) {
+      GameObject* top = topOf(o);
+      std::unique_ptr<GameObject> copy = top->clone();
+      const std::string below = o->path().substr(top->path().size());
+      GameObject* twin = below.empty() ? copy.get() : copy->find(below.substr(1));
+      ASSERT_NE(twin, nullptr) << c.name << ": " << o->path();
+      EXPECT_EQ(o->position(), twin->position()) << c.name << ": " << o->path();
+      EXPECT_EQ(o->rotation(), twin->rotation()) << c.name << ": " << o->path();
+    }
+  }
 }
 
 // ---- copies ---------------------------------------------------------------------------------

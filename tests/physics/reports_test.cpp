@@ -48,6 +48,10 @@ class PhysicsScene {
   PhysicsScene() : scene_(std::make_unique<Scene>("PhysicsTest")) { gReports = &reports_; }
   ~PhysicsScene() { gReports = nullptr; }
 
+  /// A new top-level object with no component.
+  GameObject& object(std::string name, Vec3 at) {
+    return scene_->createObject({.name = std::move(name), .position = at});
+  }
   /// A box collider on a new top-level object, with a probe named after the object.
   GameObject& box(std::string name, Vec3 at, bool trigger, Vec3 size = {1, 1, 1}) {
     GameObject& o = scene_->createObject({.name = name, .position = at});
@@ -272,6 +276,22 @@ const ReportCase kCases[] = {
        if (i == 0) w.find("/Ball").getComponent<RigidBody>()->setVelocity({40, 0, 0});
      },
      {{}, {"collide Wall<Ball", "collide Ball<Wall"}, {}, {}}},
+    {"TriggerCarriedByItsStaticParentsMovingAndTurning",
+     [](PhysicsScene& w) {
+       GameObject& arm = w.object("Arm", {});
+       arm.setParent(&w.object("Stand", {}));
+       w.box("Volume", {0, 0, 3}, true, {2, 1, 2}).setParent(&arm);
+       w.body("Sitter", {6, 0, 0}, B::Kinematic);
+     },
+     [](PhysicsScene& w, int i) {
+       if (i == 1) moveTo(w, "/Stand", {6, 0, -3});  // the volume lands on the sitter
+       if (i == 3) w.find("/Stand").setLocalRotation(engine::Quat::fromYaw(90));  // and off
+     },
+     {{},
+      {"enter Volume<Sitter", "enter Sitter<Volume", "stay Volume<Sitter", "stay Sitter<Volume"},
+      {"stay Volume<Sitter", "stay Sitter<Volume"},
+      {"exit Volume<Sitter", "exit Sitter<Volume"},
+      {}}},
     {"KinematicAgainstStaticSolidDoesNotCollide",
      [](PhysicsScene& w) {
        w.box("Wall", {}, false, {2, 1, 2});

@@ -68,6 +68,7 @@ RC_SCENARIO_VERB({
               parseFieldText(field->type, a[2], r.engine().scene(), error);
           if (!value) return VerbResult::fail(a[1] + " set to " + a[2] + ", found " + error);
           field->assign(*c, *value);
+          c->onFieldsChanged();
           return VerbResult::ok();
         },
 });
