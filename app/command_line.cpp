@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <system_error>
 
 #include "app/level_map.h"
@@ -43,9 +44,42 @@ std::string usageText() {
          "  --check-scenes [FILE...]\n"
          "                        validate every scene of the build (or the files named);\n"
          "                        exit 0 when all are valid, 1 otherwise\n"
+         "  --fullscreen          open the window fullscreen (F11 switches)\n"
+         "  --windowed            open the window as a window (the default)\n"
+         "  --width W, --height H window size (default 1280 x 720)\n"
+         "  --screenshot FILE     render in the window, write the last frame as a PNG and\n"
+         "                        exit; after --frames N (default 1) or --scenario FILE\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
+
+namespace {
+
+/// The window's options; "" when `arg` is none of them, else the mistake or "ok".
+std::string parseWindowOption(const std::string& arg,
+                              const std::function<std::string(std::string&)>& value, Options& o) {
+  std::string text, problem;
+  if (arg == "--fullscreen" || arg == "--windowed") {
+    bool wanted = arg == "--fullscreen";
+    if (o.fullscreen && *o.fullscreen != wanted)
+      return "--fullscreen and --windowed can't be used together";
+    o.fullscreen = wanted;
+  } else if (arg == "--width" || arg == "--height") {
+    if (!(problem = value(text)).empty()) return problem;
+    auto n = parseNumber<int>(text);
+    if (!n || *n < 64 || *n > 16384)
+      return arg + " takes a whole number of points from 64 to 16384; got \"" + text + "\"";
+    (arg == "--width" ? o.width : o.height) = *n;
+  } else if (arg == "--screenshot") {
+    if (!(problem = value(text)).empty()) return problem;
+    o.screenshot = text;
+  } else {
+    return "";
+  }
+  return "ok";
+}
+
+}  // namespace
 
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args) {
   Options o;
@@ -60,7 +94,9 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     };
     std::string text;
     std::string problem;
-    if (arg == "--help" || arg == "-h") {
+    if (std::string window = parseWindowOption(arg, value, o); !window.empty()) {
+      if (window != "ok") return window;
+    } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
@@ -142,8 +178,11 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
   if (o.checkScenes && (o.scenario || o.frames))
     return "--check-scenes runs on its own, without --scenario or --frames";
   if (o.scenario && o.frames) return "--scenario and --frames can't be used together";
-  // A scenario or a frame count only makes sense without a window.
-  if (o.scenario || o.frames) o.headless = true;
+  if (o.screenshot && o.headless)
+    return "--screenshot renders in the window; it can't be used with --headless";
+  if (o.screenshot && o.checkScenes) return "--check-scenes runs on its own, without --screenshot";
+  // A scenario or a frame count runs headless, unless it is played for a screenshot.
+  if ((o.scenario || o.frames) && !o.screenshot) o.headless = true;
   return o;
 }
 

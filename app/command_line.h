@@ -35,6 +35,15 @@ struct Options {
   bool checkScenes = false;
   /// Scene files to check; every scene of the build when empty.
   std::vector<std::filesystem::path> checkFiles;
+
+  // The window.
+  /// Window size in points; the window front end's default when not given.
+  std::optional<int> width;
+  std::optional<int> height;
+  /// --fullscreen (true) or --windowed (false); windowed when not given.
+  std::optional<bool> fullscreen;
+  /// Render in the window, write the last frame to this PNG, and exit.
+  std::optional<std::filesystem::path> screenshot;
 };
 
 /// The parsed options, or the message that explains the mistake.

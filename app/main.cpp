@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -13,7 +14,9 @@
 #include "app/level_map.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/engine/engine.h"
+#include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/sdl/window_frontend.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +43,47 @@ fs::path findRoot(const app::Options& o) {
   return RC_DEFAULT_ROOT;
 }
 
+/// A font of the game's own under assets/fonts/, else the system's DejaVu (fonts-dejavu-core).
+fs::path fontFile(const fs::path& root, const char* name) {
+  std::error_code ec;
+  fs::path own = root / "assets" / "fonts" / name;
+  if (fs::is_regular_file(own, ec)) return own;
+  return fs::path("/usr/share/fonts/truetype/dejavu") / name;
+}
+
+engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::path& root) {
+  engine::WindowFrontEndOptions w;
+  if (o.width) w.window.width = *o.width;
+  if (o.height) w.window.height = *o.height;
+  w.window.fullscreen = o.fullscreen.value_or(false);
+  w.scenario = o.scenario;
+  w.screenshot = o.screenshot;
+  w.frames = o.frames;
+  w.frameSeconds = o.frameSeconds;
+  w.regularFont = fontFile(root, "DejaVuSans.ttf");
+  w.boldFont = fontFile(root, "DejaVuSans-Bold.ttf");
+  // The game's pause and resume buttons name these operations of its gameplay manager.
+  w.pauseButtons = {.pauseOperation = "_pause", .resumeOperation = "_resume"};
+  w.out = &std::cout;
+  w.report = [](const std::string& message) { failure(message); };
+  return w;
+}
+
+/// What a player without a window sees instead: the autopilot playing a level, when the
+/// game's folder has that playthrough, else a few seconds of the start screen.
+void playHeadlessInstead(app::Options& o, const fs::path& root) {
+  o.headless = true;
+  if (o.scenario || o.frames) return;
+  std::error_code ec;
+  fs::path playthrough = root / "tests" / "playthrough";
+  if (fs::is_regular_file(playthrough / "horse_1.scenario", ec)) {
+    o.scenario = playthrough / "horse_1.scenario";
+    if (fs::is_directory(playthrough / "scenes", ec)) o.sceneDirs.push_back(playthrough / "scenes");
+  } else {
+    o.frames = 600;
+  }
+}
+
 /// Scenarios keep everything in memory unless a data folder is named, so that test runs
 /// never touch the player's progress.
 std::optional<fs::path> dataDirFor(const app::Options& o) {
@@ -54,7 +98,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::parseCommandLine(args);
   if (auto* mistake = std::get_if<std::string>(&parsed)) return failure(*mistake, 2);
-  const app::Options& o = std::get<app::Options>(parsed);
+  app::Options o = std::get<app::Options>(parsed);
 
   if (o.help) {
     std::cout << app::usageText() << "\nscenario commands (--scenario FILE, one a line):\n"
@@ -101,7 +145,20 @@ int main(int argc, char** argv) {
     return problem.empty() ? 0 : failure(problem);
   }
 
-  if (!o.headless) return failure("this build has no window front end yet; run it with --headless");
+  // The window, unless told to play headless; without a display (or without OpenGL 3.3) the
+  // game says so in one line and plays headless, except for a screenshot, which needs one.
+  std::unique_ptr<engine::WindowFrontEnd> window;
+  if (!o.headless) {
+    std::string problem;
+    window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
+    if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
+    if (!window) {
+      std::cerr << kProgram << ": " << problem << "; playing headless\n";
+      playHeadlessInstead(o, root);
+    }
+  }
+  // Scripted and captured runs open no addresses, as headless ones do.
+  const bool scripted = o.scenario || o.screenshot;
 
   app::GameLauncher launcher({.root = root,
                               .dataDir = dataDirFor(o),
@@ -109,43 +166,29 @@ int main(int argc, char** argv) {
                               .startScene = o.scene,
                               .logFile = o.logFile,
                               .logToStderr = !o.scenario,
-                              .headless = true});
+                              .headless = !window || scripted});
   std::string problem;
   engine::Engine* game = launcher.launch(problem);
   if (!game) return failure(problem);
 
-  if (o.scenario) {
-    int code;
-    {
-      engine::scenario::Runner runner(*game, std::cout, o.frameSeconds);
-      runner.setLauncher(&launcher);
-      if (o.scene) {
-        runner.engine().loadScene(*o.scene);
-        runner.frames(1);
-        if (runner.engine().scene().name() != *o.scene)
-          return failure("cannot start scene " + *o.scene);
-      }
-      code = runner.runFile(*o.scenario);
-      // The exit-time save is part of the run: its failure is printed like any error line.
-      std::string unsaved = launcher.end(runner.engine());
-      if (!unsaved.empty()) {
-        failure(unsaved);
-        if (code == 0) code = 1;
-      }
-    }
-    return code;
-  }
-
   std::optional<std::string> startScene = launcher.startScene();
-  if (!startScene) return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
-  // Headless play shows where it is, as a scenario does.
-  game->onSceneLoaded([](engine::Scene& scene) { std::cout << "scene " << scene.name() << '\n'; });
-  game->loadScene(*startScene);
-  game->step(o.frameSeconds);
-  if (game->scene().name() != *startScene) return failure("cannot start scene " + *startScene);
-  for (int frame = 1; (!o.frames || frame < *o.frames) && !game->quitRequested(); ++frame)
-    game->step(o.frameSeconds);
-  // Progress that can't be saved is never dropped in silence: the line names what is lost.
-  if (!launcher.end(*game).empty()) return 1;
-  return 0;
+  if (!o.scenario && !startScene)
+    return failure((root / "scenes" / "build.json").string() + ": lists no scenes");
+  // A scenario starts without a scene unless one is named.
+  std::optional<std::string> firstScene = o.scenario ? o.scene : startScene;
+  auto report = [](const std::string& message) { failure(message); };
+  if (window) {
+    window->setStart(firstScene, &launcher);
+    return window->run(*game);
+  }
+  engine::HeadlessFrontEnd frontEnd({
+      .frameSeconds = o.frameSeconds,
+      .frames = o.frames,
+      .startScene = firstScene,
+      .scenario = o.scenario,
+      .launcher = &launcher,
+      .out = &std::cout,
+      .reportFailure = report,
+  });
+  return frontEnd.run(*game);
 }

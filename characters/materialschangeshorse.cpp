@@ -6,7 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
-#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace {
 constexpr std::string_view kLevel1Coat = "horse1cl";

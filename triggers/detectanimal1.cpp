@@ -8,7 +8,7 @@
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
-#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "progress/GameManager.h"
 #include "triggers/playerscript.h"
 #include "triggers/wired_switches.h"

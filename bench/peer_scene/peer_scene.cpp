@@ -24,7 +24,7 @@
 #include "platform/data/scene_file.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
-#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/time/routine.h"
 
 namespace {

@@ -36,6 +36,12 @@ std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string&
     return std::nullopt;
   }
   MeshData mesh;
+  bool everyVertexColored = true;
+  auto startPart = [&mesh](std::string material) {
+    if (!mesh.parts.empty() && mesh.parts.back().indexCount == 0) mesh.parts.pop_back();
+    mesh.parts.push_back({std::move(material), mesh.triangles.size(), 0});
+  };
+  startPart("");
   std::string text;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
@@ -52,6 +58,15 @@ std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string&
       for (float* c : coords)
         if (!parseFloat(nextWord(line), *c)) return fail("a vertex needs three numbers");
       mesh.positions.push_back(p);
+      std::string_view red = nextWord(line);
+      Vec3 color;
+      if (red.empty()) {
+        everyVertexColored = false;
+      } else if (!parseFloat(red, color.x) || !parseFloat(nextWord(line), color.y) ||
+                 !parseFloat(nextWord(line), color.z)) {
+        return fail("a vertex colour needs three numbers after the position");
+      }
+      mesh.colors.push_back(color);
     } else if (kind == "f") {
       std::vector<unsigned> corners;
       for (std::string_view w = nextWord(line); !w.empty(); w = nextWord(line)) {
@@ -71,15 +86,64 @@ std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string&
       if (corners.size() < 3) return fail("a face needs at least three corners");
       for (size_t i = 1; i + 1 < corners.size(); ++i)
         mesh.triangles.insert(mesh.triangles.end(), {corners[0], corners[i], corners[i + 1]});
+      mesh.parts.back().indexCount = mesh.triangles.size() - mesh.parts.back().firstIndex;
+    } else if (kind == "usemtl") {
+      std::string_view name = nextWord(line);
+      if (name.empty()) return fail("usemtl needs a material name");
+      startPart(std::string(name));
+    } else if (kind == "mtllib") {
+      std::string_view name = nextWord(line);
+      if (name.empty()) return fail("mtllib needs a file name");
+      mesh.materialLibrary = std::string(name);
     }
-    // Normals, texture coordinates, groups and materials are the renderer's business.
+    // Normals, texture coordinates and groups are not used: the game's models are drawn
+    // flat-shaded in their materials' colours.
   }
+  if (mesh.parts.size() > 1 && mesh.parts.back().indexCount == 0) mesh.parts.pop_back();
+  if (!everyVertexColored) mesh.colors.clear();
   if (mesh.positions.empty()) {
     lineNo = 0;
     error = file.string() + ": holds no vertices";
     return std::nullopt;
   }
   return mesh;
+}
+
+std::optional<std::vector<std::pair<std::string, Vec3>>> readMaterialColors(
+    const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::string, Vec3>> materials;
+  std::string text;
+  int lineNo = 0;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    std::string_view line = text;
+    std::string_view kind = nextWord(line);
+    auto fail = [&](const std::string& what) {
+      error = file.string() + ":" + std::to_string(lineNo) + ": " + what;
+      return std::nullopt;
+    };
+    if (kind == "newmtl") {
+      std::string_view name = nextWord(line);
+      if (name.empty()) return fail("newmtl needs a material name");
+      materials.emplace_back(std::string(name), Vec3{1, 1, 1});
+    } else if (kind == "Kd") {
+      if (materials.empty()) return fail("Kd before the first newmtl");
+      Vec3& c = materials.back().second;
+      if (!parseFloat(nextWord(line), c.x) || !parseFloat(nextWord(line), c.y) ||
+          !parseFloat(nextWord(line), c.z))
+        return fail("Kd needs three numbers");
+    }
+  }
+  if (materials.empty()) {
+    error = file.string() + ": defines no material (no newmtl line)";
+    return std::nullopt;
+  }
+  return materials;
 }
 
 }  // namespace engine

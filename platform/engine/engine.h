@@ -142,7 +142,8 @@ class Engine : private SceneHost {
   /// The first active object of the running scene with that name.
   GameObject* findActive(std::string_view name) { return scene_->findActive(name); }
 
-  /// Runs one frame of `unscaledSeconds`.
+  /// Runs one frame of `unscaledSeconds`; a longer frame than `Time::kMaxFrameDelta` (0.25 s)
+  /// counts as that long, and at most `Time::kMaxFixedStepsPerFrame` fixed steps run in it.
   void step(double unscaledSeconds);
   /// Called after each frame (drawing).
   int onFrameEnd(std::function<void()> listener);

@@ -48,11 +48,4 @@ RC_REGISTER_COMPONENT(FollowCamera, [](auto& k) {
   k.field("damping", &FollowCamera::damping);
   k.field("lookHeight", &FollowCamera::lookHeight);
 });
-RC_REGISTER_COMPONENT(MeshRenderer, [](auto& k) {
-  k.field("mesh", &MeshRenderer::mesh);
-  k.field("material", &MeshRenderer::material);
-  k.field("size", &MeshRenderer::size);
-  k.field("color", &MeshRenderer::color);
-});
-
 }  // namespace engine

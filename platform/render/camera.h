@@ -3,10 +3,11 @@
 // enabled Camera on an active object, in creation order. Showing or hiding a camera object
 // (the truck's camera against the follow camera) is how the game switches views.
 
-#include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+// MeshRenderer has a header of its own now; code that found it here still does.
+#include "platform/render/mesh_renderer.h"
 
 namespace engine {
 
@@ -40,18 +41,6 @@ class FollowCamera : public Component {
 
  private:
   bool placed_ = false;
-};
-
-/// What the window front end draws for an object: a mesh with a material (files under
-/// assets/), stretched by `size` along the object's own axes and tinted by `color` (RGB, 0 to
-/// 1; white keeps the mesh's own colours). Headless, nothing is drawn. Disabling the renderer
-/// hides the object and leaves its logic running.
-class MeshRenderer : public Component {
- public:
-  Mesh mesh;
-  Material material;
-  Vec3 size{1, 1, 1};
-  Vec3 color{1, 1, 1};
 };
 
 }  // namespace engine

@@ -1,15 +1,19 @@
 #include "platform/time/time.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Time::beginFrame(double unscaledSeconds) {
   ++frame_;
-  unscaledDelta_ = static_cast<float>(unscaledSeconds);
-  realtime_ += unscaledSeconds;
-  double scaled = unscaledSeconds * timeScale_;
+  double unscaled = std::min(unscaledSeconds, kMaxFrameDelta);
+  unscaledDelta_ = static_cast<float>(unscaled);
+  realtime_ += unscaled;
+  double scaled = unscaled * timeScale_;
   delta_ = static_cast<float>(scaled);
   scaledTime_ += scaled;
-  fixedAccumulator_ += scaled;
+  constexpr double kMaxBacklog = kMaxFixedStepsPerFrame * static_cast<double>(kFixedStep);
+  fixedAccumulator_ = std::min(fixedAccumulator_ + scaled, kMaxBacklog);
 }
 
 bool Time::takeFixedStep() {

@@ -1,5 +1,11 @@
 #pragma once
 // Game time: a global time scale, scaled and unscaled frame time, and the fixed step.
+//
+// A frame counts for at most `kMaxFrameDelta` of unscaled time: after a window drag or a
+// debugger stop the game resumes where it was instead of running seconds of physics at once.
+// However long the frame and whatever the time scale, at most `kMaxFixedStepsPerFrame` fixed
+// steps run in one frame; scaled time beyond that backlog is dropped, so one slow frame never
+// makes the next ones slower.
 
 #include <cstdint>
 
@@ -9,6 +15,10 @@ class Time {
  public:
   /// Length of one fixed step, in seconds of scaled time.
   static constexpr float kFixedStep = 0.02f;
+  /// The longest a frame counts for, in seconds: longer frames are clamped to it.
+  static constexpr double kMaxFrameDelta = 0.25;
+  /// The most fixed steps that one frame runs.
+  static constexpr int kMaxFixedStepsPerFrame = 12;
 
   float timeScale() const { return timeScale_; }
   /// Sets the global time scale (0 freezes scaled time); survives scene loads.
@@ -28,6 +38,7 @@ class Time {
   bool inFixedStep() const { return inFixedStep_; }
 
   // Driven by the engine's frame.
+  /// Starts a frame of `unscaledSeconds`, clamped to `kMaxFrameDelta`.
   void beginFrame(double unscaledSeconds);
   /// True when one more fixed step is due in this frame; consumes it.
   bool takeFixedStep();

@@ -1,8 +1,12 @@
 #pragma once
 // Layout of interface objects: a `Canvas` is the root of a screen of controls; each object
 // under it may carry a `UiRect` placing it inside its parent's rectangle. Rectangles are in
-// canvas pixels, y pointing down, origin at the canvas's top left corner; the canvas is
-// scaled to the window by the front end.
+// canvas pixels, y pointing down, origin at the canvas's top left corner.
+//
+// On a screen, a canvas is scaled from its reference size by one factor for both axes, the
+// geometric mean of the width and height ratios (so neither a wide nor a tall window makes
+// controls huge), and then fills the whole screen: anchors follow the screen's edges while
+// sizes and offsets keep their proportions.
 
 #include <cstdint>
 #include <optional>
@@ -44,5 +48,21 @@ struct Rect {
 /// nearest `Canvas` (whose rectangle is its reference size). An object without a `UiRect`
 /// fills its parent. nullopt when the object is on no canvas.
 std::optional<Rect> layoutRect(const GameObject& object);
+
+/// A screen of `width` by `height` pixels.
+struct ScreenSize {
+  float width = 0;
+  float height = 0;
+};
+
+/// Screen pixels per canvas pixel for `canvas` on `screen`.
+float canvasScale(const Canvas& canvas, ScreenSize screen);
+
+/// The rectangle of `object` on `screen`, in screen pixels (y down, origin top left);
+/// nullopt when the object is on no canvas.
+std::optional<Rect> screenRect(const GameObject& object, ScreenSize screen);
+
+/// The nearest canvas at or above `object`, or nullptr.
+const Canvas* canvasOf(const GameObject& object);
 
 }  // namespace engine

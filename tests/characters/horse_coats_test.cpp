@@ -10,7 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
-#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace {
 

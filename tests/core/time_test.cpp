@@ -74,6 +74,52 @@ TEST_P(FixedSteps, AreTwoHundredthsOfScaledTimeEach) {
 INSTANTIATE_TEST_SUITE_P(Cases, FixedSteps, ::testing::ValuesIn(kFixedCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+struct LongFrameCase {
+  const char* name;
+  double leftover;  // a first frame that leaves part of a step behind
+  double frameSeconds;
+  float timeScale;
+};
+void PrintTo(const LongFrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// A window drag or a debugger stop must not run seconds of physics in one frame.
+const LongFrameCase kLongFrameCases[] = {
+    {"JustOverTheLimit", 0, 0.3, 1},
+    {"DebuggerStop", 0, 30, 1},
+    {"AfterALeftoverPartOfAStep", 0.019, 10, 1},
+    {"AtDoubleTimeScale", 0, 0.25, 2},
+};
+
+class LongFrames : public ::testing::TestWithParam<LongFrameCase> {};
+
+TEST_P(LongFrames, CountAQuarterSecondAndRunAtMostADozenFixedSteps) {
+  const LongFrameCase& c = GetParam();
+  Engine eng;
+  auto scene = std::make_unique<Scene>("Test");
+  auto& counter = scene->createObject().addComponent<CoreFixedCounter>();
+  eng.runScene(std::move(scene));
+  eng.time().setTimeScale(c.timeScale);
+  eng.step(c.leftover);
+  ASSERT_EQ(counter.steps, 0);
+  double realBefore = eng.time().realtime();
+  double scaledBefore = eng.time().time();
+
+  eng.step(c.frameSeconds);
+  EXPECT_EQ(counter.steps, engine::Time::kMaxFixedStepsPerFrame);
+  EXPECT_FLOAT_EQ(eng.time().unscaledDeltaTime(), 0.25f);
+  EXPECT_NEAR(eng.time().realtime() - realBefore, 0.25, 1e-9);
+  EXPECT_NEAR(eng.time().time() - scaledBefore, 0.25 * c.timeScale, 1e-9);
+
+  // The dropped backlog is not made up: the next ordinary frame runs as usual.
+  eng.step(engine::Time::kFixedStep / c.timeScale);
+  EXPECT_EQ(counter.steps, engine::Time::kMaxFixedStepsPerFrame + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongFrames, ::testing::ValuesIn(kLongFrameCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST(FixedStepsFreeze, TimeScaleZeroSetInAFixedStepStopsTheRestOfTheFrame) {
   Engine eng;
   auto scene = std::make_unique<Scene>("Test");

@@ -9,6 +9,7 @@
 #include "characters/Human_Controller1.h"
 #include "platform/anim/animation.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
 #include "progress/FarmRunUnlock.h"
 #include "progress/GameManager.h"

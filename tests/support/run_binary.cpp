@@ -42,13 +42,14 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
   return file;
 }
 
-ProcessResult runGame(const std::vector<std::string>& args,
-                      const std::filesystem::path& workingDir) {
-  return runProgram(RC_BINARY, args, workingDir);
+ProcessResult runGame(const std::vector<std::string>& args, const std::filesystem::path& workingDir,
+                      const std::vector<std::string>& environment) {
+  return runProgram(RC_BINARY, args, workingDir, environment);
 }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingDir) {
+                         const std::filesystem::path& workingDir,
+                         const std::vector<std::string>& environment) {
   TempDir capture;
   std::filesystem::path outFile = capture.path() / "stdout";
   std::filesystem::path errFile = capture.path() / "stderr";
@@ -68,9 +69,22 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e)
+    envText.emplace_back(*e);
+  for (const std::string& change : environment) {
+    std::string name = change.substr(0, change.find('='));
+    std::erase_if(envText, [&](const std::string& e) { return e.starts_with(name + "="); });
+    if (change.find('=') != std::string::npos) envText.push_back(change);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : envText)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   ProcessResult result;
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     result.err = "posix_spawn failed";

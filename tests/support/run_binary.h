@@ -14,12 +14,16 @@ struct ProcessResult {
   std::string err;
 };
 
-/// Runs RC_BINARY with `args`, in `workingDir` when given.
+/// Runs RC_BINARY with `args`, in `workingDir` when given. `environment` changes the
+/// child's environment: "NAME=VALUE" sets a variable, a bare "NAME" removes it.
 ProcessResult runGame(const std::vector<std::string>& args,
-                      const std::filesystem::path& workingDir = {});
-/// Runs `program` (a path, not looked up) with `args`, in `workingDir` when given.
+                      const std::filesystem::path& workingDir = {},
+                      const std::vector<std::string>& environment = {});
+/// Runs `program` (a path, not looked up) with `args`, in `workingDir` when given, with the
+/// environment changed as for `runGame`.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingDir = {});
+                         const std::filesystem::path& workingDir = {},
+                         const std::vector<std::string>& environment = {});
 
 /// A fresh, empty directory under the system's temporary folder, removed by the destructor.
 class TempDir {

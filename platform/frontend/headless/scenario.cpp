@@ -127,7 +127,8 @@ std::string verbHelpText() {
 }
 
 Runner::Runner(Engine& engine, std::ostream& out, double frameSeconds)
-    : engine_(&engine), out_(out), frameSeconds_(frameSeconds) {
+    // Waits count in frames of this length, so it is the length the clock really counts.
+    : engine_(&engine), out_(out), frameSeconds_(std::min(frameSeconds, Time::kMaxFrameDelta)) {
   assert(frameSeconds >= kMinFrameSeconds && frameSeconds <= kMaxFrameSeconds &&
          "a frame time the command line refuses");
   attach();
@@ -264,9 +265,14 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
   return 0;
 }
 
+void Runner::step() {
+  engine_->step(frameSeconds_);
+  if (afterFrame_) afterFrame_(*engine_);
+}
+
 void Runner::frames(int count) {
   for (int i = 0; i < count; ++i)
-    engine_->step(frameSeconds_);
+    step();
 }
 
 void Runner::runFor(double seconds) {
@@ -281,7 +287,7 @@ bool Runner::runUntil(const std::function<bool()>& done, double seconds) {
   if (done()) return true;
   double elapsed = 0;
   while (elapsed + 1e-9 < seconds) {
-    engine_->step(frameSeconds_);
+    step();
     elapsed += frameSeconds_;
     if (done()) return true;
   }

@@ -107,6 +107,7 @@ class GameLauncher {
 
 class Runner {
  public:
+  /// Runs frames of `frameSeconds` (at most `Time::kMaxFrameDelta`, the longest a frame counts).
   Runner(Engine& engine, std::ostream& out, double frameSeconds);
   ~Runner();
   Runner(const Runner&) = delete;
@@ -130,6 +131,12 @@ class Runner {
   double frameSeconds() const { return frameSeconds_; }
   /// The line being run.
   int line() const { return line_; }
+
+  /// Called after every frame the runner runs, with the game it ran (the window front end
+  /// draws here, also after a `restart` has made a new game).
+  void setAfterFrame(std::function<void(Engine&)> afterFrame) {
+    afterFrame_ = std::move(afterFrame);
+  }
 
   /// Runs `count` frames.
   void frames(int count);
@@ -161,10 +168,12 @@ class Runner {
  private:
   void attach();
   void detach();
+  void step();
   void startHooks();
 
   Engine* engine_;
   GameLauncher* launcher_ = nullptr;
+  std::function<void(Engine&)> afterFrame_;
   bool hooksStarted_ = false;
   std::ostream& out_;
   double frameSeconds_;

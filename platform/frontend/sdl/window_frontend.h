@@ -1,0 +1,88 @@
+#pragma once
+// The window front end: what a player uses. The engine runs on the real clock (each frame as
+// long as it really took, clamped by the engine), the 3D view and the interface are drawn
+// after every frame, and the player's devices feed input. With a scenario or for a
+// screenshot it runs on the fixed headless clock instead, so that it plays exactly as a
+// headless run does, only visibly.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine/frontend.h"
+#include "platform/frontend/sdl/sdl_input.h"
+#include "platform/frontend/sdl/sdl_window.h"
+
+namespace engine {
+
+namespace scenario {
+class GameLauncher;
+}
+class SceneRenderer;
+struct HeadlessOptions;
+class UiPainter;
+
+struct WindowFrontEndOptions {
+  WindowOptions window;
+  /// The scene to start with; a scenario starts without one unless it is given.
+  std::optional<std::string> startScene;
+  /// A scenario to play (on the fixed clock) instead of free play.
+  std::optional<std::filesystem::path> scenario;
+  /// After the frames or the scenario, the last frame is written to this PNG and the game ends.
+  std::optional<std::filesystem::path> screenshot;
+  /// Frames to play before the screenshot (1 when not given). Not used by a scenario.
+  std::optional<int> frames;
+  /// Seconds of one frame on the fixed clock.
+  double frameSeconds = 1.0 / 60;
+  std::filesystem::path regularFont;
+  std::filesystem::path boldFont;
+  PauseButtons pauseButtons;
+  /// Ends the game with its exit-time save, and lets a scenario `restart` it.
+  scenario::GameLauncher* launcher = nullptr;
+  /// Where scene loads (and a scenario's story) are printed.
+  std::ostream* out = nullptr;
+  /// Told a one-line problem: the game cannot start, a file cannot be read.
+  std::function<void(const std::string&)> report;
+};
+
+class WindowFrontEnd : public FrontEnd {
+ public:
+  /// Opens the window and readies drawing; nullptr with `error` set (one line) when there is
+  /// no display or no OpenGL 3.3.
+  static std::unique_ptr<WindowFrontEnd> open(WindowFrontEndOptions options, std::string& error);
+  ~WindowFrontEnd() override;
+
+  /// The scene to start with, and what ends the game with its exit-time save (and restarts
+  /// it for a scenario), known once the game is made: see `WindowFrontEndOptions`.
+  void setStart(std::optional<std::string> scene, scenario::GameLauncher* launcher) {
+    options_.startScene = std::move(scene);
+    options_.launcher = launcher;
+  }
+  int run(Engine& engine) override;
+
+  /// Draws the running scene of `engine` (the 3D view, then the interface) without showing it.
+  void draw(Engine& engine);
+  /// Shows what `draw` drew.
+  void present();
+  /// Waits until the graphics card has finished everything drawn so far (for measuring).
+  void finishDrawing();
+  SdlWindow& window() { return *window_; }
+  const SceneRenderer& renderer() const { return *renderer_; }
+
+ private:
+  explicit WindowFrontEnd(WindowFrontEndOptions options);
+  /// Handles pending window events; false when the player closed the window.
+  bool pumpEvents(Engine& engine, bool playerInput);
+  HeadlessOptions playOptions() const;
+
+  WindowFrontEndOptions options_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<SdlInput> input_;
+};
+
+}  // namespace engine
