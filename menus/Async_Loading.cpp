@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 RC_REGISTER_COMPONENT(Async_Loading, [](auto& k) {
   k.field("m_Text", &Async_Loading::m_Text);

@@ -4,10 +4,10 @@
 
 #include "analytics/CustomAnalytics.h"
 #include "menus/configured_page.h"
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "progress/animal_modes.h"
 
 namespace {

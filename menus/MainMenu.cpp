@@ -5,9 +5,9 @@
 #include "analytics/CustomAnalytics.h"
 #include "analytics/TolvaneAds.h"
 #include "menus/configured_page.h"
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
 
 RC_REGISTER_COMPONENT(MainMenu, [](auto& k) {

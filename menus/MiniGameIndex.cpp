@@ -1,7 +1,7 @@
 #include "menus/MiniGameIndex.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 RC_REGISTER_COMPONENT(MiniGameIndex,
                       [](auto& k) { k.operation("LoadScene", &MiniGameIndex::LoadScene); });

@@ -1,9 +1,9 @@
 #include "menus/ModeSelection.h"
 
 #include "analytics/CustomAnalytics.h"
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
+#include "platform/engine/engine.h"
 #include "progress/animal_modes.h"
 
 RC_REGISTER_COMPONENT(ModeSelection, [](auto& k) {

@@ -2,9 +2,9 @@
 
 #include "menus/configured_page.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
 
 RC_REGISTER_COMPONENT(PrivacyNotice, [](auto& k) {

@@ -1,7 +1,7 @@
 #include "menus/configured_page.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/services/services.h"
 
 namespace configured_page {

@@ -1,8 +1,8 @@
 #include "menus/soundmanager.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 RC_REGISTER_COMPONENT(soundmanager, [](auto& k) {
   k.field("_audiosource", &soundmanager::_audiosource);

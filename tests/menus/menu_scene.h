@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/services/services.h"
 #include "platform/core/settings.h"
+#include "platform/engine/engine.h"
+#include "platform/services/services.h"
 
 namespace menu_test {
 
