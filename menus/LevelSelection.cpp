@@ -32,7 +32,8 @@ constexpr LevelScreenTraits kCow{.modeFlag = "MCow"};
 constexpr LevelScreenTraits kDeer{.modeFlag = "MDeer"};
 constexpr LevelScreenTraits kDog{.modeFlag = "MDog"};
 
-constexpr const char* kGameplay = "Gameplay";
+constexpr LevelScreenTraits kFarmRun{
+    .levelKey = "LeveNo", .unlockKey = "FUnlockLevels", .scene = "FarmRun"};
 
 }  // namespace
 
@@ -42,6 +43,7 @@ RC_REGISTER_COMPONENT(LevelSelection2, [](auto& k) { declareLevelScreen(k); });
 RC_REGISTER_COMPONENT(LevelSelection3, [](auto& k) { declareLevelScreen(k); });
 RC_REGISTER_COMPONENT(LevelSelection4, [](auto& k) { declareLevelScreen(k); });
 RC_REGISTER_COMPONENT(levelselectiondog, [](auto& k) { declareLevelScreen(k); });
+RC_REGISTER_COMPONENT(levelselectionfarm, [](auto& k) { declareLevelScreen(k); });
 
 LevelSelection::LevelSelection() : LevelScreen(kHorse) {}
 LevelSelection1::LevelSelection1() : LevelScreen(kLion) {}
@@ -49,18 +51,23 @@ LevelSelection2::LevelSelection2() : LevelScreen(kSheep) {}
 LevelSelection3::LevelSelection3() : LevelScreen(kCow) {}
 LevelSelection4::LevelSelection4() : LevelScreen(kDeer) {}
 levelselectiondog::levelselectiondog() : LevelScreen(kDog) {}
+levelselectionfarm::levelselectionfarm() : LevelScreen(kFarmRun) {}
 
-const AnimalMode& LevelScreen::mode() const {
-  return animalModeByFlag(traits_.modeFlag);
+std::string_view LevelScreen::levelKey() const {
+  return traits_.modeFlag.empty() ? traits_.levelKey : animalModeByFlag(traits_.modeFlag).levelKey;
+}
+
+std::string_view LevelScreen::unlockKey() const {
+  return traits_.modeFlag.empty() ? traits_.unlockKey
+                                  : animalModeByFlag(traits_.modeFlag).unlockKey;
 }
 
 void LevelScreen::onCreate() {
   lastno = 0;
   engine::SettingsStore& settings = engine().settings();
-  std::string_view unlockKey = mode().unlockKey;
-  int32_t unlocked = settings.getInt(unlockKey);
+  int32_t unlocked = settings.getInt(unlockKey());
   if (unlocked == 0) {
-    settings.setInt(unlockKey, 1);
+    settings.setInt(unlockKey(), 1);
     return;
   }
   engine::GameObject* levels = wired(Levels);
@@ -97,8 +104,8 @@ void LevelScreen::OnLevelSelect(int32_t no) {
 void LevelScreen::OnPlay() {
   if (engine::GameObject* loading = wired(Loading)) loading->setActive(true);
   if (traits_.logsLevels) engine().log().info("levels");
-  engine().settings().setInt(mode().levelKey, lastno);
-  engine().loadScene(kGameplay);
+  engine().settings().setInt(levelKey(), lastno);
+  engine().loadScene(std::string(traits_.scene));
 }
 
 void LevelScreen::FireBaseCalling(int32_t levelNumber) {
@@ -119,7 +126,7 @@ engine::Routine LevelScreen::loadingwait() {
 
 engine::Routine LevelScreen::loadingwait1() {
   co_await engine::waitSeconds(0.0001f);
-  engine().loadScene(kGameplay);
+  engine().loadScene(std::string(traits_.scene));
 }
 
 void LevelScreen::OnMoreApps() {

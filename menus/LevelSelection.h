@@ -24,6 +24,10 @@ struct LevelScreenTraits {
   std::string_view modeFlag;    // "MHorse": the mode whose keys the screen uses
   bool logsLevels = true;       // OnPlay writes "levels"
   bool logsInBeforeNo = false;  // OnLevelSelect writes "in" before "level No"
+  // A screen of no animal mode (the farm run) names its keys and scene itself.
+  std::string_view levelKey = {};
+  std::string_view unlockKey = {};
+  std::string_view scene = "Gameplay";
 };
 
 class LevelScreen : public engine::Component {
@@ -60,7 +64,8 @@ class LevelScreen : public engine::Component {
   /// button has no overlay.
   engine::GameObject* lockOverlay(int32_t no) const;
 
-  const AnimalMode& mode() const;
+  std::string_view levelKey() const;
+  std::string_view unlockKey() const;
 
   const LevelScreenTraits& traits_;
   int32_t lastno = 0;
@@ -89,4 +94,11 @@ class LevelSelection4 final : public LevelScreen {
 class levelselectiondog final : public LevelScreen {
  public:
   levelselectiondog();
+};
+
+/// The farm run's screen: ten numbered levels under "LeveNo" and "FUnlockLevels", played in the
+/// scene "FarmRun".
+class levelselectionfarm final : public LevelScreen {
+ public:
+  levelselectionfarm();
 };

@@ -13,6 +13,7 @@ RC_REGISTER_COMPONENT(ModeSelection, [](auto& k) {
   k.operation("_cowmood", &ModeSelection::_cowmood);
   k.operation("_Deermood", &ModeSelection::_Deermood);
   k.operation("_Dogmood", &ModeSelection::_Dogmood);
+  k.operation("_farmrun", &ModeSelection::_farmrun);
   k.operation("_back", &ModeSelection::_back);
 });
 
@@ -42,6 +43,11 @@ void ModeSelection::_Deermood() {
 }
 void ModeSelection::_Dogmood() {
   choose("MDog", "_Dogmood");
+}
+
+void ModeSelection::_farmrun() {
+  // No flag matches: the truck's finish writes no animal mode's unlock in a numbered level.
+  choose("", "_farmrun");
 }
 
 void ModeSelection::_back() {

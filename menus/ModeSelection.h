@@ -15,6 +15,8 @@ class ModeSelection : public engine::Component {
   void _cowmood();
   void _Deermood();
   void _Dogmood();
+  /// The farm run's numbered levels: all six flags 0, so that no animal mode's keys move.
+  void _farmrun();
   /// Loads "MainMenu"; writes no flag.
   void _back();
 
