@@ -270,6 +270,8 @@ struct ColliderRecord {
   bool waitingForBuild = false;   // in the world's list of colliders to build
   BodyRecord* host = nullptr;     // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
+  // A static trigger's places in the world's own tree of static triggers, one per fixture.
+  std::vector<int32> triggerProxies;
   bool built = false;
   ShapeKind kind = ShapeKind::Other;
   ShapeParams shape;
@@ -350,9 +352,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::unordered_map<const GameObject*, std::unique_ptr<PlacedObject>> placedObjects;
   std::vector<PlacedObject*> movedObjects;
   std::vector<ColliderRecord*> hosted;
-  std::vector<LivePair> live;          // by key
-  std::map<PairKey, int> touching;     // solid fixture contacts per pair
-  std::vector<ContactEvent> contacts;  // begun in this step
+  std::vector<ColliderRecord*> hostedTriggers;  // the triggers among `hosted`, by serial
+  // Static triggers again, on their own: a solid collider that moves only needs the triggers
+  // around it, and asking Box2D's tree would also walk every static solid near it.
+  b2DynamicTree staticTriggers;
+  std::vector<ColliderRecord*> visit, extra;  // syncColliders' lists, kept for their storage
+  std::vector<LivePair> spareFound;           // the last step's overlaps, kept for their storage
+  std::vector<LivePair> live;                 // by key
+  std::map<PairKey, int> touching;            // solid fixture contacts per pair
+  std::vector<ContactEvent> contacts;         // begun in this step
   b2Body* ground = nullptr;
   bool stepping = false;
 
@@ -425,10 +433,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
+    for (int32 proxy : rec.triggerProxies)
+      staticTriggers.DestroyProxy(proxy);
+    rec.triggerProxies.clear();
     if (rec.host) {
       rec.host->massDirty = true;
       auto at = std::lower_bound(hosted.begin(), hosted.end(), &rec, bySerial);
       if (at != hosted.end() && *at == &rec) hosted.erase(at);
+      auto trigger = std::lower_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial);
+      if (trigger != hostedTriggers.end() && *trigger == &rec) hostedTriggers.erase(trigger);
     }
     rec.host = nullptr;
     rec.built = false;
@@ -536,6 +549,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
     }
     if (host) host->massDirty = true;
+    if (rec.shape.trigger && host)
+      hostedTriggers.insert(
+          std::upper_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial), &rec);
+    if (rec.shape.trigger && !host)
+      for (b2Fixture* f : rec.fixtures)
+        rec.triggerProxies.push_back(staticTriggers.CreateProxy(f->GetAABB(0), f));
   }
 
   void applyMass(BodyRecord& rec) {
@@ -599,17 +618,26 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void syncColliders() {
     // The colliders to look at, in serial order, so that Box2D gets its fixtures in the same
     // order on every run.
-    std::vector<ColliderRecord*> visit = std::move(toBuild);
-    toBuild.clear();
-    for (ColliderRecord* rec : visit)
+    // `hosted` is in serial order already: the others are sorted on their own and merged in.
+    // A moved object's colliders that move with a body are in `hosted` anyway (the objects of
+    // bodies move every step). Building a fixture may change `hosted`, so the list visited is
+    // always a copy.
+    extra.clear();
+    for (ColliderRecord* rec : toBuild) {
       rec->waitingForBuild = false;
+      extra.push_back(rec);
+    }
+    toBuild.clear();
     for (PlacedObject* place : movedObjects) {
       place->queued = false;
-      visit.insert(visit.end(), place->colliders.begin(), place->colliders.end());
+      for (ColliderRecord* rec : place->colliders)
+        if (!rec->host) extra.push_back(rec);
     }
     movedObjects.clear();
-    visit.insert(visit.end(), hosted.begin(), hosted.end());
-    std::sort(visit.begin(), visit.end(), bySerial);
+    std::sort(extra.begin(), extra.end(), bySerial);
+    visit.clear();
+    std::set_union(extra.begin(), extra.end(), hosted.begin(), hosted.end(),
+                   std::back_inserter(visit), bySerial);
     visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
     for (ColliderRecord* rec : visit)
       syncCollider(*rec);
@@ -730,20 +758,48 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   };
 
+  /// Collects the static triggers whose fattened boxes meet a box, as Box2D's own tree would
+  /// (it holds them with the same fattening).
+  struct TriggerCandidates {
+    const b2DynamicTree* tree = nullptr;
+    std::vector<b2Fixture*>* found = nullptr;
+    bool QueryCallback(int32 proxy) {
+      found->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
+      return true;
+    }
+  };
+
   static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
     if (&a.collider->gameObject() == &b.collider->gameObject()) return true;
     return a.host && a.host == b.host;
   }
 
-  std::vector<LivePair> findOverlaps() {
-    std::vector<LivePair> found;
-    Candidates query;
+  /// Fills `found` with the pairs that overlap now, by key.
+  void findOverlaps(std::vector<LivePair>& found) {
+    found.clear();
+    Candidates& query = candidates;
+    TriggerCandidates triggerQuery{&staticTriggers, &query.found};
     for (ColliderRecord* selfPtr : hosted) {
       ColliderRecord& self = *selfPtr;
       if (self.fixtures.empty() || !usable(self.collider)) continue;
       for (b2Fixture* f : self.fixtures) {
         query.found.clear();
-        world.QueryAABB(&query, f->GetAABB(0));
+        const b2AABB& box = f->GetAABB(0);
+        if (self.shape.trigger) {
+          world.QueryAABB(&query, box);
+        } else {
+          // A solid pairs with triggers only. Any candidate set holding every shape that
+          // truly overlaps gives the same pairs: the exact test below decides.
+          staticTriggers.Query(&triggerQuery, box);
+          for (ColliderRecord* other : hostedTriggers)
+            for (b2Fixture* g : other->fixtures) {
+              b2AABB near = g->GetAABB(0);
+              const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+              near.lowerBound -= margin;
+              near.upperBound += margin;
+              if (b2TestOverlap(near, box)) query.found.push_back(g);
+            }
+        }
         for (b2Fixture* g : query.found) {
           ColliderRecord* other = recOf(g);
           if (!other || other == &self) continue;
@@ -768,8 +824,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     found.erase(std::unique(found.begin(), found.end(),
                             [](const LivePair& x, const LivePair& y) { return x.key == y.key; }),
                 found.end());
-    return found;
   }
+
+  Candidates candidates;  // findOverlaps' scratch list
 
   // -- Delivery
 
@@ -847,7 +904,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void report() {
-    std::vector<LivePair> now = findOverlaps();
+    std::vector<LivePair> now = std::move(spareFound);
+    findOverlaps(now);
     std::vector<LivePair> exits;
     std::vector<size_t> enters, stays;
     size_t i = 0, j = 0;
@@ -864,6 +922,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         ++i;
       }
     }
+    spareFound = std::move(live);
+    spareFound.clear();
     live = std::move(now);
     std::sort(stays.begin(), stays.end());
     std::vector<ContactEvent> begun = std::move(contacts);
