@@ -272,6 +272,15 @@ struct ColliderRecord {
   std::vector<b2Fixture*> fixtures;
   // A static trigger's places in the world's own tree of static triggers, one per fixture.
   std::vector<int32> triggerProxies;
+  // For a solid that moves: the static triggers near each of its fixtures, found with a
+  // widened box, good while the fixture stays inside that box and the static triggers are
+  // the same (their generation).
+  struct NearbyTriggers {
+    b2AABB widened{};
+    uint64_t generation = 0;
+    std::vector<int32> triggers;  // their places in the world's tree of static triggers
+  };
+  std::vector<NearbyTriggers> nearby;
   bool built = false;
   ShapeKind kind = ShapeKind::Other;
   ShapeParams shape;
@@ -356,6 +365,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   // Static triggers again, on their own: a solid collider that moves only needs the triggers
   // around it, and asking Box2D's tree would also walk every static solid near it.
   b2DynamicTree staticTriggers;
+  uint64_t staticTriggersGeneration = 1;      // counts changes to `staticTriggers`
   std::vector<ColliderRecord*> visit, extra;  // syncColliders' lists, kept for their storage
   std::vector<LivePair> spareFound;           // the last step's overlaps, kept for their storage
   std::vector<LivePair> live;                 // by key
@@ -433,9 +443,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
+    if (!rec.triggerProxies.empty()) ++staticTriggersGeneration;
     for (int32 proxy : rec.triggerProxies)
       staticTriggers.DestroyProxy(proxy);
     rec.triggerProxies.clear();
+    rec.nearby.clear();
     if (rec.host) {
       rec.host->massDirty = true;
       auto at = std::lower_bound(hosted.begin(), hosted.end(), &rec, bySerial);
@@ -552,9 +564,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (rec.shape.trigger && host)
       hostedTriggers.insert(
           std::upper_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial), &rec);
-    if (rec.shape.trigger && !host)
+    if (rec.shape.trigger && !host) {
       for (b2Fixture* f : rec.fixtures)
         rec.triggerProxies.push_back(staticTriggers.CreateProxy(f->GetAABB(0), f));
+      ++staticTriggersGeneration;
+    }
   }
 
   void applyMass(BodyRecord& rec) {
@@ -761,10 +775,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   /// Collects the static triggers whose fattened boxes meet a box, as Box2D's own tree would
   /// (it holds them with the same fattening).
   struct TriggerCandidates {
-    const b2DynamicTree* tree = nullptr;
-    std::vector<b2Fixture*>* found = nullptr;
+    std::vector<int32>* found = nullptr;
     bool QueryCallback(int32 proxy) {
-      found->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
+      found->push_back(proxy);
       return true;
     }
   };
@@ -778,11 +791,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void findOverlaps(std::vector<LivePair>& found) {
     found.clear();
     Candidates& query = candidates;
-    TriggerCandidates triggerQuery{&staticTriggers, &query.found};
+    TriggerCandidates triggerQuery;
     for (ColliderRecord* selfPtr : hosted) {
       ColliderRecord& self = *selfPtr;
       if (self.fixtures.empty() || !usable(self.collider)) continue;
-      for (b2Fixture* f : self.fixtures) {
+      if (!self.shape.trigger) self.nearby.resize(self.fixtures.size());
+      for (size_t fixture = 0; fixture < self.fixtures.size(); ++fixture) {
+        b2Fixture* f = self.fixtures[fixture];
         query.found.clear();
         const b2AABB& box = f->GetAABB(0);
         if (self.shape.trigger) {
@@ -790,7 +805,21 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         } else {
           // A solid pairs with triggers only. Any candidate set holding every shape that
           // truly overlaps gives the same pairs: the exact test below decides.
-          staticTriggers.Query(&triggerQuery, box);
+          ColliderRecord::NearbyTriggers& around = self.nearby[fixture];
+          if (around.generation != staticTriggersGeneration || !around.widened.Contains(box)) {
+            // Widened by about a step's travel at speed, so that the next few steps ask no
+            // tree at all.
+            const b2Vec2 widen(1.0f, 1.0f);
+            around.widened.lowerBound = box.lowerBound - widen;
+            around.widened.upperBound = box.upperBound + widen;
+            around.generation = staticTriggersGeneration;
+            around.triggers.clear();
+            triggerQuery.found = &around.triggers;
+            staticTriggers.Query(&triggerQuery, around.widened);
+          }
+          for (int32 proxy : around.triggers)
+            if (b2TestOverlap(staticTriggers.GetFatAABB(proxy), box))
+              query.found.push_back(static_cast<b2Fixture*>(staticTriggers.GetUserData(proxy)));
           for (ColliderRecord* other : hostedTriggers)
             for (b2Fixture* g : other->fixtures) {
               b2AABB near = g->GetAABB(0);

@@ -138,6 +138,32 @@ const ReportCase kCases[] = {
       {"stay Volume<Mover", "stay Mover<Volume"},
       {"exit Volume<Mover", "exit Mover<Volume"},
       {}}},
+    {"KinematicSolidThroughKinematicTriggerMadeLater",
+     [](PhysicsScene& w) {
+       w.body("Mover", {-3, 0, 0}, B::Kinematic);
+       w.body("Volume", {}, B::Kinematic, /*trigger=*/true);
+     },
+     throughVolume,
+     {{},
+      {"enter Mover<Volume", "enter Volume<Mover", "stay Mover<Volume", "stay Volume<Mover"},
+      {"stay Mover<Volume", "stay Volume<Mover"},
+      {"exit Mover<Volume", "exit Volume<Mover"},
+      {}}},
+    {"BodyCreepingUpOnAVolumeEntersOnTheStepItArrives",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {-2.2f, 0, 0}, B::Kinematic);
+     },
+     [](PhysicsScene& w, int i) {
+       const float xs[] = {-2.2f, -1.9f, -1.6f, -1.4f, -1.6f, -1.9f};
+       moveTo(w, "/Mover", {xs[i], 0, 0});
+     },
+     {{},
+      {},
+      {},
+      {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
     {"TwoStaticCollidersReportNothing",
      [](PhysicsScene& w) {
        w.box("Volume", {}, true, {2, 1, 2});
