@@ -206,6 +206,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     app::GameLauncher launcher(benchGame());
     engine::Engine* game = launcher.launch(error);
+    if (!game) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
     game->loadScene("MainMenu");
     game->step(1.0 / 60);
     window->draw(*game);
