@@ -119,9 +119,9 @@ std::unique_ptr<engine::Scene> busyWorld() {
   for (int i = 0; i < 12; ++i) {
     engine::GameObject& b = canvas.addChild({.name = "Button"});
     auto& rect = b.addComponent<engine::UiRect>();
-    rect.anchor = {i % 2 ? 1.0f : 0.0f, (i / 2) / 5.0f, 0};
-    rect.offset = {i % 2 ? -150.0f : 150.0f, 0, 0};
-    rect.size = {200, 90, 0};
+    rect.anchor = {i % 2 ? 1.0f : 0.0f, (i / 2) / 5.0f};
+    rect.offset = {i % 2 ? -150.0f : 150.0f, 0};
+    rect.size = {200, 90};
     b.addComponent<engine::Image>().color = {0.2f, 0.55f, 0.9f};
     b.addComponent<engine::Button>();
     b.addChild({.name = "Label"}).addComponent<engine::Text>().text = "<b>Button</b>";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "characters/Human_Controller1.h"
+#include "missions/TypingText.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
@@ -113,8 +114,30 @@ void enableChildCollider(const engine::Component& by, const engine::ObjectRef& a
     mesh->setEnabled(true);
 }
 
+void enableColliderAt(const engine::Component& by, const engine::ObjectRef& animal,
+                      std::span<const size_t> childPath) {
+  engine::GameObject* o = by.wired(animal);
+  if (!o) return;
+  std::string where;
+  engine::GameObject* holder = o;
+  for (size_t index : childPath) {
+    where = "child " + std::to_string(index) + (where.empty() ? "" : " of " + where);
+    holder = holder ? holder->child(index) : nullptr;
+  }
+  if (auto* mesh = holder ? holder->getComponent<engine::MeshCollider>() : nullptr) {
+    mesh->setEnabled(true);
+    return;
+  }
+  reportProblem(by, by.fieldKey(&animal) + " " + o->path() + " has no MeshCollider at " + where);
+}
+
 void detach(const engine::Component& by, const engine::ObjectRef& animal) {
   if (engine::GameObject* o = by.wired(animal)) o->setParent(nullptr);
+}
+
+void showText(const engine::Component& by, const engine::Ref<TypingText>& bar,
+              std::string_view text) {
+  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(std::string(text));
 }
 
 void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@ class FollowCamera;
 class ArrowTarget;
 class Human_Controller1;
 class TimeCounter;
+class TypingText;
 
 namespace missions {
 
@@ -59,8 +61,16 @@ void setTruckScriptEnabled(const engine::Component& by, const engine::ObjectRef&
 void enableWalker(const engine::Component& by, const engine::ObjectRef& animal);
 /// Enables the mesh collider on child 0 of `animal`.
 void enableChildCollider(const engine::Component& by, const engine::ObjectRef& animal);
+/// Enables the mesh collider found by following `childPath` (child indices, outermost first)
+/// down from `animal`: {1} is child 1, {0, 0} child 0 of child 0.
+void enableColliderAt(const engine::Component& by, const engine::ObjectRef& animal,
+                      std::span<const size_t> childPath);
 /// Clears the parent of `animal`; it keeps its place in the world.
 void detach(const engine::Component& by, const engine::ObjectRef& animal);
+
+/// Has the mission text bar type `text`.
+void showText(const engine::Component& by, const engine::Ref<TypingText>& bar,
+              std::string_view text);
 
 /// Writes a level's time limit into the countdown; `seconds` nullopt leaves its seconds.
 void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,

@@ -58,6 +58,7 @@ PALETTE = {
     "horse_mane": (0.12, 0.07, 0.04),
     "horse_hoof": (0.16, 0.14, 0.12),
     "horse_muzzle": (0.30, 0.18, 0.10),
+    "horse_points": (0.13, 0.09, 0.07),
     "lion_coat": (0.85, 0.62, 0.30),
     "lion_mane": (0.55, 0.28, 0.08),
     "lion_muzzle": (0.95, 0.85, 0.65),
@@ -129,18 +130,19 @@ PALETTE = {
     "check_black": (0.05, 0.05, 0.05),
 }
 
-# The five coats of the horse: each is a material file with the horse's own material names.
+# The five coats of the horse, in the order and colours of the coat buttons' swatches: each is
+# a material file with the horse's own material names.
 HORSE_COATS = [
     ("bay", {"horse_coat": (0.50, 0.29, 0.14), "horse_mane": (0.12, 0.07, 0.04),
              "horse_muzzle": (0.30, 0.18, 0.10)}),
     ("black", {"horse_coat": (0.10, 0.09, 0.09), "horse_mane": (0.03, 0.03, 0.03),
                "horse_muzzle": (0.18, 0.16, 0.15)}),
-    ("grey", {"horse_coat": (0.82, 0.82, 0.80), "horse_mane": (0.55, 0.55, 0.55),
-              "horse_muzzle": (0.45, 0.43, 0.42)}),
-    ("chestnut", {"horse_coat": (0.66, 0.30, 0.10), "horse_mane": (0.78, 0.46, 0.20),
-                  "horse_muzzle": (0.45, 0.22, 0.08)}),
-    ("palomino", {"horse_coat": (0.86, 0.66, 0.34), "horse_mane": (0.97, 0.94, 0.84),
-                  "horse_muzzle": (0.62, 0.46, 0.26)}),
+    ("white", {"horse_coat": (0.92, 0.90, 0.86), "horse_mane": (0.80, 0.79, 0.76),
+               "horse_muzzle": (0.55, 0.50, 0.48)}),
+    ("dun", {"horse_coat": (0.62, 0.50, 0.34), "horse_mane": (0.16, 0.11, 0.07),
+             "horse_muzzle": (0.35, 0.27, 0.18)}),
+    ("grey", {"horse_coat": (0.50, 0.50, 0.52), "horse_mane": (0.28, 0.28, 0.30),
+              "horse_muzzle": (0.30, 0.29, 0.30)}),
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -406,6 +408,7 @@ class Model:
         self.what = what
         self.groups = {}  # group -> list of (material, face)
         self.pivots = {}  # moving group -> pivot in the model's frame
+        self.still_parts = []  # groups that do not move but are parts of their own
 
     def add(self, group, material, faces):
         if material not in PALETTE:
@@ -414,6 +417,11 @@ class Model:
 
     def moving(self, group, pivot):
         self.pivots[group] = pivot
+
+    def still(self, group):
+        """Writes a group that does not move as a part of its own beside the body (a piece
+        that a renderer must draw apart from the rest, as the horse's coat-coloured head)."""
+        self.still_parts.append(group)
 
     def materials(self):
         seen = []
@@ -501,70 +509,80 @@ def wheel(model, group, center, radius, width, sides=12):
 
 
 def truck():
+    # Sized to the truck's colliders: 2.6 m across the slatted sides, 6.0 m bumper to bumper;
+    # the bed floor is 0.9 m up, where the scenes stand the animals it carries.
     m = Model("truck", "the player's farm truck, a cab and a cargo bed with a rear ramp")
-    half_w = 1.15
+    half_w = 1.2
+    floor = 0.9
     # chassis and bumpers
-    m.add("chassis", "chassis", block(-1.0, 1.0, 0.55, 0.85, -3.2, 3.15))
-    m.add("chassis", "bumper", block(-1.12, 1.12, 0.5, 0.8, 3.15, 3.35))
-    m.add("chassis", "bumper", block(-1.12, 1.12, 0.55, 0.75, -3.3, -3.2))
+    m.add("chassis", "chassis", block(-1.0, 1.0, 0.5, floor - 0.15, -2.9, 2.9))
+    m.add("chassis", "bumper", block(-1.15, 1.15, 0.45, 0.72, 2.88, 3.0))
+    m.add("chassis", "bumper", block(-1.15, 1.15, 0.5, 0.7, -3.0, -2.9))
     # bonnet and cab
-    m.add("cab", "truck_paint", block(-half_w, half_w, 0.85, 1.65, 2.35, 3.15))
-    m.add("cab", "truck_paint", block(-half_w, half_w, 0.85, 2.75, 1.15, 2.35))
-    m.add("cab", "truck_trim", block(-half_w - 0.02, half_w + 0.02, 2.72, 2.8, 1.12, 2.38))
-    m.add("cab", "glass", block(-1.0, 1.0, 1.75, 2.55, 2.35, 2.38))  # windscreen
+    m.add("cab", "truck_paint", block(-half_w, half_w, floor - 0.15, 1.55, 2.2, 2.9))
+    m.add("cab", "truck_paint", block(-half_w, half_w, floor - 0.15, 2.6, 1.15, 2.2))
+    m.add("cab", "truck_trim", block(-half_w - 0.02, half_w + 0.02, 2.57, 2.65, 1.12, 2.23))
+    m.add("cab", "glass", block(-1.05, 1.05, 1.65, 2.45, 2.2, 2.23))  # windscreen
     for side in (-1, 1):
         x = side * (half_w + 0.015)
-        m.add("cab", "glass", block(x - 0.015, x + 0.015, 1.75, 2.5, 1.5, 2.2))  # side window
-        m.add("cab", "taillight", block(side * 0.95 - 0.12, side * 0.95 + 0.12, 0.6, 0.75,
-                                        -3.31, -3.28))
-        m.add("cab", "headlight", block(side * 0.8 - 0.18, side * 0.8 + 0.18, 1.2, 1.45, 3.15,
-                                        3.2))
+        m.add("cab", "glass", block(x - 0.015, x + 0.015, 1.65, 2.4, 1.35, 2.05))  # side window
+        m.add("cab", "taillight", block(side * 0.95 - 0.12, side * 0.95 + 0.12, 0.55, 0.68,
+                                        -3.02, -2.99))
+        m.add("cab", "headlight", block(side * 0.82 - 0.18, side * 0.82 + 0.18, 1.12, 1.37, 2.9,
+                                        2.95))
         # wheel arches over the front wheels
         x0, x1 = sorted((side * (half_w - 0.2), side * (half_w + 0.05)))
-        m.add("cab", "chassis", block(x0, x1, 1.0, 1.1, 1.55, 2.65))
-    m.add("cab", "chassis", block(-0.7, 0.7, 0.95, 1.5, 3.15, 3.19))  # grille
+        m.add("cab", "chassis", block(x0, x1, 0.98, 1.08, 1.4, 2.5))
+    m.add("cab", "chassis", block(-0.7, 0.7, 0.85, 1.42, 2.9, 2.94))  # grille
     # cargo bed: floor, slatted sides and the front board behind the cab
-    m.add("bed", "bed_wood", block(-half_w, half_w, 0.85, 1.0, -3.2, 1.1))
+    m.add("bed", "bed_wood", block(-half_w, half_w, floor - 0.15, floor, -2.9, 1.1))
     for side in (-1, 1):
         x0, x1 = sorted((side * (half_w - 0.1), side * half_w))
-        for y0 in (1.0, 1.45, 1.9):
-            m.add("bed", "bed_wood", block(x0, x1, y0, y0 + 0.3, -3.2, 1.1))
-        for z in (-3.15, -1.9, -0.6, 1.05):
-            m.add("bed", "truck_paint", block(x0 - 0.02, x1 + 0.02, 1.0, 2.25, z - 0.06,
-                                              z + 0.06))
-    m.add("bed", "truck_paint", block(-half_w, half_w, 1.0, 2.25, 1.0, 1.12))
+        for y0 in (floor, floor + 0.45, floor + 0.9):
+            m.add("bed", "bed_wood", block(x0, x1, y0, y0 + 0.3, -2.9, 1.1))
+        # stakes holding the slats stand out to the full width
+        p0, p1 = sorted((side * (half_w - 0.12), side * 1.3))
+        for z in (-2.84, -1.6, -0.35, 1.02):
+            m.add("bed", "truck_paint", block(p0, p1, floor, floor + 1.25, z - 0.06, z + 0.06))
+    m.add("bed", "truck_paint", block(-half_w, half_w, floor, floor + 1.25, 1.0, 1.12))
+    # the rear wheels' tops rise above the floor: boxed-in arches over them
+    for side in (-1, 1):
+        x0, x1 = sorted((side * 0.75, side * (half_w - 0.1)))
+        m.add("bed", "chassis", block(x0, x1, floor, floor + 0.16, -2.35, -1.25))
     # rear ramp, hinged along the back edge of the floor; closed it stands upright
-    hinge = (0.0, 0.92, -3.2)
-    m.add("ramp", "bed_wood", block(-1.05, 1.05, 0.92, 2.2, -3.28, -3.2))
+    hinge = (0.0, floor - 0.08, -2.9)
+    m.add("ramp", "bed_wood", block(-1.05, 1.05, hinge[1], floor + 1.2, -2.98, -2.9))
     for x in (-0.95, 0.95):
-        m.add("ramp", "truck_paint", block(x - 0.06, x + 0.06, 0.92, 2.2, -3.31, -3.27))
-    for y in (1.3, 1.75):
-        m.add("ramp", "truck_paint", block(-1.05, 1.05, y - 0.04, y + 0.04, -3.31, -3.27))
+        m.add("ramp", "truck_paint", block(x - 0.06, x + 0.06, hinge[1], floor + 1.2, -3.0,
+                                           -2.97))
+    for y in (floor + 0.38, floor + 0.83):
+        m.add("ramp", "truck_paint", block(-1.05, 1.05, y - 0.04, y + 0.04, -3.0, -2.97))
     m.moving("ramp", hinge)
-    for group, (x, z) in {"wheel_fl": (-1.0, 2.0), "wheel_fr": (1.0, 2.0),
-                          "wheel_bl": (-1.0, -1.9), "wheel_br": (1.0, -1.9)}.items():
-        wheel(m, group, (x, 0.5, z), 0.5, 0.36)
+    for group, (x, z) in {"wheel_fl": (-1.02, 1.95), "wheel_fr": (1.02, 1.95),
+                          "wheel_bl": (-1.02, -1.8), "wheel_br": (1.02, -1.8)}.items():
+        wheel(m, group, (x, 0.5, z), 0.5, 0.4)
     return m
 
 
 def traffic_car(paint):
+    # 4.0 m bumper to bumper, the length of a traffic car's collider.
     m = Model(f"car_{paint.split('_')[1]}", f"a traffic car painted {paint.split('_')[1]}")
-    m.add("body", paint, block(-0.9, 0.9, 0.32, 0.85, -2.1, 2.1))
-    m.add("body", "bumper", block(-0.92, 0.92, 0.28, 0.5, 2.05, 2.2))
-    m.add("body", "bumper", block(-0.92, 0.92, 0.28, 0.5, -2.2, -2.05))
+    m.add("body", paint, block(-0.9, 0.9, 0.32, 0.85, -1.9, 1.9))
+    m.add("body", "bumper", block(-0.92, 0.92, 0.28, 0.5, 1.86, 2.0))
+    m.add("body", "bumper", block(-0.92, 0.92, 0.28, 0.5, -2.0, -1.86))
     # cabin: glass all round under a painted roof
     m.add("body", "glass",
-          hexa([(-0.82, 0.85, -1.25), (0.82, 0.85, -1.25), (0.82, 0.85, 0.95),
-                (-0.82, 0.85, 0.95), (-0.72, 1.36, -0.95), (0.72, 1.36, -0.95),
-                (0.72, 1.36, 0.45), (-0.72, 1.36, 0.45)]))
-    m.add("body", paint, block(-0.74, 0.74, 1.36, 1.42, -0.98, 0.48))
+          hexa([(-0.82, 0.85, -1.15), (0.82, 0.85, -1.15), (0.82, 0.85, 0.85),
+                (-0.82, 0.85, 0.85), (-0.72, 1.36, -0.85), (0.72, 1.36, -0.85),
+                (0.72, 1.36, 0.4), (-0.72, 1.36, 0.4)]))
+    m.add("body", paint, block(-0.74, 0.74, 1.36, 1.42, -0.88, 0.43))
     for side in (-1, 1):
         m.add("body", "headlight", block(side * 0.6 - 0.17, side * 0.6 + 0.17, 0.6, 0.75,
-                                         2.1, 2.14))
+                                         1.9, 1.94))
         m.add("body", "taillight", block(side * 0.65 - 0.15, side * 0.65 + 0.15, 0.62, 0.76,
-                                         -2.14, -2.1))
-    for group, (x, z) in {"wheel_fl": (-0.8, 1.35), "wheel_fr": (0.8, 1.35),
-                          "wheel_bl": (-0.8, -1.35), "wheel_br": (0.8, -1.35)}.items():
+                                         -1.94, -1.9))
+    for group, (x, z) in {"wheel_fl": (-0.8, 1.25), "wheel_fr": (0.8, 1.25),
+                          "wheel_bl": (-0.8, -1.25), "wheel_br": (0.8, -1.25)}.items():
         wheel(m, group, (x, 0.33, z), 0.33, 0.24, sides=10)
     return m
 
@@ -605,26 +623,31 @@ def ears(model, group, base, apart, height, radius, material, lean=0.0):
 
 
 def horse():
+    # The coat buttons dress the body and the head, colouring each whole mesh in the coat: so
+    # those two are coat and nothing else, and the mane, tail, eyes and muzzle are a part of
+    # their own. The legs are dark (the "points" of a bay), so they suit every coat undressed.
     m = Model("horse", "a horse: long legs, long neck, mane and tail")
-    legs(m, 1.05, 0.23, 0.72, -0.72, 0.22, 0.11, "horse_coat", "horse_hoof", foot_h=0.1,
+    legs(m, 1.05, 0.23, 0.72, -0.72, 0.22, 0.11, "horse_points", "horse_hoof", foot_h=0.1,
          knee=0.45)
     m.add("body", "horse_coat", ellipsoid((0, 1.28, 0), (0.34, 0.36, 0.95), sides=10))
     # neck rises forward from the chest; the head hangs from its top, nose down and forward
-    m.add("neck", "horse_coat", beam((0, 1.3, 0.7), (0, 2.0, 1.12), (0.3, 0.5), (0.2, 0.3)))
+    m.add("head", "horse_coat", beam((0, 1.3, 0.7), (0, 2.0, 1.12), (0.3, 0.5), (0.2, 0.3)))
     m.add("head", "horse_coat", beam((0, 2.05, 1.08), (0, 1.72, 1.62), (0.24, 0.32),
                                      (0.18, 0.2)))
-    m.add("head", "horse_muzzle", beam((0, 1.76, 1.56), (0, 1.66, 1.7), (0.19, 0.22),
-                                       (0.17, 0.18)))
-    eyes(m, "head", (0, 1.98, 1.24), 0.12)
     ears(m, "head", (0, 2.1, 1.05), 0.07, 0.2, 0.05, "horse_coat")
+    m.add("mane", "horse_muzzle", beam((0, 1.76, 1.56), (0, 1.66, 1.7), (0.19, 0.22),
+                                       (0.17, 0.18)))
+    eyes(m, "mane", (0, 1.98, 1.24), 0.12)
     # mane along the top of the neck and a forelock; tail from the rump
     m.add("mane", "horse_mane", beam((0, 1.6, 0.62), (0, 2.18, 1.02), (0.08, 0.16),
                                      (0.08, 0.12)))
     m.add("mane", "horse_mane", beam((0, 2.15, 1.08), (0, 2.06, 1.2), (0.1, 0.06)))
-    m.add("tail", "horse_mane", beam((0, 1.5, -0.82), (0, 1.25, -1.1), (0.1, 0.1),
+    m.add("mane", "horse_mane", beam((0, 1.5, -0.82), (0, 1.25, -1.1), (0.1, 0.1),
                                      (0.13, 0.12)))
-    m.add("tail", "horse_mane", beam((0, 1.28, -1.08), (0, 0.7, -1.2), (0.13, 0.12),
+    m.add("mane", "horse_mane", beam((0, 1.28, -1.08), (0, 0.7, -1.2), (0.13, 0.12),
                                      (0.18, 0.1)))
+    m.still("head")
+    m.still("mane")
     return m
 
 
@@ -1440,7 +1463,7 @@ def prefab_text(model_name, parts):
     children = []
     for group, part in sorted(parts.items(), key=lambda kv: (kv[0] != "body", kv[0])):
         child = {"name": part_object_name(group)}
-        if group != "body":
+        if not part.get("still"):
             child["position"] = part["pivot"]
         components = [renderer(part["file"])]
         if group.startswith("wheel_"):
@@ -1473,10 +1496,16 @@ def main(argv):
         write(os.path.join(out, model.name + ".mtl"),
               mtl_text(f"{model.name}: colours", [(n, PALETTE[n]) for n in model.materials()]))
         if model.pivots:
-            still = [g for g in groups if g not in model.pivots]
-            parts = {"body": {"file": f"models/{model.name}_body.obj", "pivot": [0, 0, 0]}}
+            still = [g for g in groups if g not in model.pivots and g not in model.still_parts]
+            parts = {"body": {"file": f"models/{model.name}_body.obj", "pivot": [0, 0, 0],
+                              "still": True}}
             write(os.path.join(out, model.name + "_body.obj"),
                   obj_text(model, still, title=" (without its moving parts)"))
+            for group in model.still_parts:
+                write(os.path.join(out, f"{model.name}_{group}.obj"),
+                      obj_text(model, [group], title=f" {group}"))
+                parts[group] = {"file": f"models/{model.name}_{group}.obj", "pivot": [0, 0, 0],
+                                "still": True}
             for group, pivot in model.pivots.items():
                 write(os.path.join(out, f"{model.name}_{group}.obj"),
                       obj_text(model, [group], offset=pivot, title=f" {group}"))
@@ -1486,7 +1515,9 @@ def main(argv):
             write(os.path.join(prefabs_out, prefab_name(model.name) + ".json"),
                   prefab_text(model.name, parts))
     for i, (coat, colours) in enumerate(HORSE_COATS, start=1):
-        horse_colours = [(n, colours.get(n, PALETTE[n])) for n in horse().materials()]
+        # A renderer that colours a whole mesh by one material takes the first: the coat.
+        names = sorted(horse().materials(), key=lambda n: n != "horse_coat")
+        horse_colours = [(n, colours.get(n, PALETTE[n])) for n in names]
         write(os.path.join(materials_out, f"horse_coat{i}.mtl"),
               mtl_text(f"horse coat {i}: {coat}", horse_colours))
     write(os.path.join(out, "rigs.json"), rigs_text(rigs))

@@ -254,6 +254,9 @@ struct BodyRecord {
   bool restore = false;
   b2Vec2 savedVelocity{0, 0};
   float savedAngular = 0;
+  // The body's pose as the step began, to tell whether the step moved it.
+  b2Vec2 stepFromPosition{0, 0};
+  float stepFromAngle = 0;
   bool massDirty = true;
   float appliedMass = -1;
 };
@@ -678,6 +681,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         if (!kinematic) w *= 1.0f + dt * body->GetAngularDamping();
         body->SetAngularVelocity(w);
       }
+      rec.stepFromPosition = body->GetPosition();
+      rec.stepFromAngle = body->GetAngle();
     }
   }
 
@@ -688,6 +693,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       BodyRecord& rec = *recPtr;
       b2Body* body = rec.body;
       GameObject& o = *rec.object;
+      // A body the step left where it was keeps its object as it is: the object may just have
+      // been carried along by a parent body written back before it (an animal standing in
+      // the truck), and the next step places the body where the object now stands.
+      if (!rec.moving && !rec.turning && body->GetPosition() == rec.stepFromPosition &&
+          body->GetAngle() == rec.stepFromAngle)
+        continue;
       Vec3 pos = o.position();
       b2Vec2 p = body->GetPosition();
       float y = rec.moving ? rec.moveTarget.y : pos.y;

@@ -15,6 +15,10 @@ namespace engine {
 
 namespace {
 
+Vec3 rgbOf(Color c) {
+  return {c.r, c.g, c.b};
+}
+
 struct Builder {
   ScreenSize screen;
   const UiPointers* pointers;
@@ -32,7 +36,8 @@ struct Builder {
       UiItem item{
           .kind = button ? UiItemKind::Button : UiItemKind::Image, .object = &o, .rect = *rect};
       if (image) {
-        item.color = image->color;
+        item.color = rgbOf(image->color);
+        item.alpha = image->color.a;
         item.fill = image->fillAmount();
       } else {
         item.color = {0.95f, 0.95f, 0.95f};
@@ -59,9 +64,10 @@ struct Builder {
       items.push_back({.kind = UiItemKind::Text,
                        .object = &o,
                        .rect = *rect,
-                       .color = text->color,
+                       .color = rgbOf(text->color),
+                       .alpha = text->color.a,
                        .runs = parseRichText(text->text, static_cast<float>(text->fontSize) * scale,
-                                             text->color)});
+                                             rgbOf(text->color))});
     for (const auto& child : o.children())
       object(*child, scale);
   }

@@ -35,6 +35,8 @@ struct UiItem {
   /// Screen pixels, y down.
   Rect rect;
   Vec3 color{1, 1, 1};
+  /// 0 (clear) to 1 (solid): the colour's alpha.
+  float alpha = 1;
   float fill = 1;
   /// Buttons: greyed out when not interactable; hovered and pressed by a pointer.
   bool interactable = true;

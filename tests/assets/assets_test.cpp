@@ -178,7 +178,12 @@ TEST(Assets, EveryMovingPartSitsAtItsPivotAndTheyMakeTheWholeModel) {
       engine::MeshData mesh = load(kAssets / part["file"].get<std::string>());
       for (Vec3 v : mesh.positions)
         assembled.push_back(onGrid(v + pivot));
-      if (piece == "body") continue;
+      // The body and any other part that does not move sit at the model's origin.
+      if (part.value("still", false)) {
+        EXPECT_EQ(pivot, (Vec3{0, 0, 0})) << "a still part is placed away from the model";
+        continue;
+      }
+      EXPECT_NE(piece, "body") << "the body is the part that does not move";
       Bounds own = boundsOf(mesh);
       switch (holdOf(piece)) {
         case Hold::Axle:

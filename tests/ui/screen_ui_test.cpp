@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -28,7 +28,8 @@ using engine::ScreenSize;
 using engine::UiItemKind;
 using engine::Vec3;
 
-GameObject& placed(GameObject& parent, const char* name, Vec3 anchor, Vec3 offset, Vec3 size) {
+GameObject& placed(GameObject& parent, const char* name, engine::Vec2 anchor, engine::Vec2 offset,
+                   engine::Vec2 size) {
   GameObject& o = parent.addChild({.name = name});
   auto& r = o.addComponent<engine::UiRect>();
   r.anchor = anchor;
@@ -40,9 +41,9 @@ GameObject& placed(GameObject& parent, const char* name, Vec3 anchor, Vec3 offse
 TEST(CanvasScaling, AnchorsFollowTheScreenAndSizesScaleByTheMeanRatio) {
   engine::Scene scene("Scaling");
   GameObject& canvas = scene.createObject({.name = "Canvas"});
-  canvas.addComponent<engine::Canvas>().referenceSize = {1920, 1080, 0};
-  GameObject& corner = placed(canvas, "Pause", {1, 0, 0}, {-100, 100, 0}, {120, 120, 0});
-  GameObject& middle = placed(canvas, "Title", {0.5f, 0.5f, 0}, {0, 0, 0}, {800, 100, 0});
+  canvas.addComponent<engine::Canvas>().referenceSize = {1920, 1080};
+  GameObject& corner = placed(canvas, "Pause", {1, 0}, {-100, 100}, {120, 120});
+  GameObject& middle = placed(canvas, "Title", {0.5f, 0.5f}, {0, 0}, {800, 100});
 
   struct Case {
     const char* screen;
@@ -104,31 +105,30 @@ class ScreenUi : public ::testing::Test {
     back.addComponent<engine::Canvas>().sortOrder = -1;
     back.addComponent<engine::Image>().color = {0, 0, 1};
     GameObject& canvas = scene->createObject({.name = "Canvas"});
-    canvas.addComponent<engine::Canvas>().referenceSize = {1000, 500, 0};
+    canvas.addComponent<engine::Canvas>().referenceSize = {1000, 500};
     target = &scene->createObject({.name = "Target"}).addComponent<UiClickTarget>();
 
     play = &button(canvas, "Play", {200, 150}, {200, 100}, "play");
     play->gameObject().addComponent<engine::Image>().color = {0, 1, 0};
-    placed(play->gameObject(), "Icon", {0, 0.5f, 0}, {30, 0, 0}, {40, 40, 0})
-        .addComponent<engine::Image>();
+    placed(play->gameObject(), "Icon", {0, 0.5f}, {30, 0}, {40, 40}).addComponent<engine::Image>();
     auto& label = play->gameObject().addChild({.name = "Label"}).addComponent<engine::Text>();
     label.text = "<b>Play</b>";
     label.fontSize = 40;
     pause = &button(canvas, "Pause", {850, 50}, {100, 100}, "_pause");
     pause->interactable = false;
     behind = &button(canvas, "Behind", {500, 350}, {200, 100}, "behind");
-    placed(canvas, "Panel", {0, 0, 0}, {500, 350, 0}, {300, 200, 0}).addComponent<engine::Image>();
-    stick = &placed(canvas, "Stick", {0, 0, 0}, {100, 400, 0}, {200, 200, 0})
-                 .addComponent<engine::Joystick>();
+    placed(canvas, "Panel", {0, 0}, {500, 350}, {300, 200}).addComponent<engine::Image>();
+    stick =
+        &placed(canvas, "Stick", {0, 0}, {100, 400}, {200, 200}).addComponent<engine::Joystick>();
     eng.runScene(std::move(scene));
     pointers = &eng.system<engine::UiPointers>();
     pointers->setScreen({1000, 500});
   }
   void TearDown() override { gClicks = nullptr; }
 
-  engine::Button& button(GameObject& canvas, const char* name, Vec3 centre, Vec3 size,
-                         const char* operation) {
-    GameObject& o = placed(canvas, name, {0, 0, 0}, centre, size);
+  engine::Button& button(GameObject& canvas, const char* name, engine::Vec2 centre,
+                         engine::Vec2 size, const char* operation) {
+    GameObject& o = placed(canvas, name, {0, 0}, centre, size);
     auto& b = o.addComponent<engine::Button>();
     b.onClick = {engine::Call{target, operation, std::nullopt}};
     return b;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/sdl/sdl_input.h"
 #include "platform/frontend/sdl/sdl_window.h"
 #include "platform/input/input.h"
@@ -79,10 +79,10 @@ class WindowInput : public ::testing::Test {
     auto scene = std::make_unique<engine::Scene>("Level");
     auto& level = scene->createObject({.name = "Level"}).addComponent<InputTestLevel>();
     GameObject& canvas = scene->createObject({.name = "Canvas"});
-    canvas.addComponent<engine::Canvas>().referenceSize = {400, 300, 0};
-    level.pauseButton = &button(canvas, "Pause", {360, 40, 0}, {60, 60, 0}, level, "_pause");
+    canvas.addComponent<engine::Canvas>().referenceSize = {400, 300};
+    level.pauseButton = &button(canvas, "Pause", {360, 40}, {60, 60}, level, "_pause");
     level.panel = &canvas.addChild({.name = "Panel", .active = false});
-    button(*level.panel, "Resume", {200, 150, 0}, {100, 60, 0}, level, "_resume");
+    button(*level.panel, "Resume", {200, 150}, {100, 60}, level, "_resume");
     eng.runScene(std::move(scene));
     input_ = std::make_unique<engine::SdlInput>(
         eng, *window_,
@@ -94,11 +94,11 @@ class WindowInput : public ::testing::Test {
     gPresses = nullptr;
   }
 
-  GameObject& button(GameObject& parent, const char* name, engine::Vec3 centre, engine::Vec3 size,
+  GameObject& button(GameObject& parent, const char* name, engine::Vec2 centre, engine::Vec2 size,
                      InputTestLevel& level, const char* operation) {
     GameObject& o = parent.addChild({.name = name});
     auto& r = o.addComponent<engine::UiRect>();
-    r.anchor = {0, 0, 0};
+    r.anchor = {0, 0};
     r.offset = centre;
     r.size = size;
     o.addComponent<engine::Image>();

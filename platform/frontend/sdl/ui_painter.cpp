@@ -115,7 +115,8 @@ void UiPainter::paint(const std::vector<UiItem>& items, ScreenSize screen) {
     switch (item.kind) {
       case UiItemKind::Image:
         if (item.fill > 0)
-          draw->AddRectFilled(lo, ImVec2(r.x + r.width * item.fill, hi.y), rgba(item.color));
+          draw->AddRectFilled(lo, ImVec2(r.x + r.width * item.fill, hi.y),
+                              rgba(item.color, item.alpha));
         break;
       case UiItemKind::Button: {
         Vec3 c = item.color;
@@ -125,7 +126,7 @@ void UiPainter::paint(const std::vector<UiItem>& items, ScreenSize screen) {
           c = shade(c, 0.8f);
         else if (item.hovered)
           c = lighten(c, 0.15f);
-        float alpha = item.interactable ? 1 : 0.6f;
+        float alpha = item.alpha * (item.interactable ? 1 : 0.6f);
         draw->AddRectFilled(lo, ImVec2(r.x + r.width * item.fill, hi.y), rgba(c, alpha), rounding);
         draw->AddRect(lo, hi, rgba(shade(c, 0.6f), alpha), rounding, 0,
                       std::max(1.0f, r.height * 0.03f));

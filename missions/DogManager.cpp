@@ -1,0 +1,171 @@
+#include "missions/DogManager.h"
+
+#include <optional>
+
+#include "characters/Human_Controller1.h"
+#include "missions/TypingText.h"
+#include "missions/mission_steps.h"
+#include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "progress/TimeCounter.h"
+#include "triggers/ArrowTarget.h"
+#include "triggers/wired_switches.h"
+
+using triggers::hide;
+using triggers::show;
+
+namespace {
+constexpr std::string_view kLevelKey = "DogLevel";
+}
+
+// The dog's set-up leaves the global time scale alone.
+void DogManager::onStart() {
+  std::optional<int32_t> level = missions::storedLevel(*this, kLevelKey);
+  if (!level || !missions::enterLevel(*this, _levels, _player, *level)) return;
+  _textoflevel();
+}
+
+void DogManager::_textoflevel() {
+  switch (engine().settings().getInt(kLevelKey)) {
+    case 1:
+      level1();
+      break;
+    case 2:
+      level2();
+      break;
+    case 3:
+      level3();
+      break;
+    case 4:
+      level4();
+      break;
+    case 5:
+      level5();
+      break;
+    default:
+      break;
+  }
+}
+
+// At the wheel, off to the friend's house.
+void DogManager::level1() {
+  missions::showText(*this, _type,
+                     "Land Lord bought a dog from his friend. Go to friend house to pick the "
+                     "dog.");
+  missions::writeTimeLimit(*this, _time, 5, 10);
+  missions::pointArrow(*this, _target, _assighntargets, 0);
+  anim = firstdog;
+}
+
+// On foot: the dog walks into the truck. The arrow stays as it is.
+void DogManager::level2() {
+  missions::showText(*this, _type, "Take Dog to Truck.");
+  missions::writeTimeLimit(*this, _time, 6, std::nullopt);
+  hide(*this, backk);
+  missions::setTruckScriptEnabled(*this, _player, false);
+  missions::setKinematic(*this, _player, true);
+  anim = firstdog;
+  invoke("waitforback", kBackDelay);
+  hide(*this, truckcontrolls);
+  show(*this, Dogcontrols);
+  missions::enableWalker(*this, firstdog);
+  missions::showFollowCamera(*this, _targetLionCam);
+  missions::followTarget(*this, _targetLionCam, firstdog);
+  show(*this, truckdesti);
+  hide(*this, vxcCamera);
+}
+
+// At the wheel with the dog in the truck; the truck's parking at the hospital lets it out.
+void DogManager::level3() {
+  missions::showText(*this, _type, "Take Dog to hospital for checkup.");
+  missions::writeTimeLimit(*this, _time, 7, std::nullopt);
+  show(*this, truckdog);
+  anim = truckdog;
+  missions::pointArrow(*this, _target, _assighntargets, 1);
+}
+
+// On foot: the dog walks to the truck, which then drives to the farm. The arrow stays as it
+// is until the pickup re-points it.
+void DogManager::level4() {
+  hide(*this, backk);
+  missions::showText(*this, _type, "Take Dog to truck and move to the farm.");
+  missions::writeTimeLimit(*this, _time, 8, std::nullopt);
+  missions::setTruckScriptEnabled(*this, _player, false);
+  missions::setKinematic(*this, _player, true);
+  anim = leve4dog;
+  invoke("waitforback", kBackDelay);
+  hide(*this, truckcontrolls);
+  show(*this, Dogcontrols);
+  missions::enableWalker(*this, leve4dog);
+  missions::followTarget(*this, _targetLionCam, leve4dog);
+  missions::showFollowCamera(*this, _targetLionCam);
+  hide(*this, vxcCamera);
+  show(*this, truckdesti2);
+}
+
+// On foot: the dog in the truck walks out into the farm.
+void DogManager::level5() {
+  show(*this, arrowlevel5);
+  missions::hideArrow(*this, _target);
+  hide(*this, backk);
+  invoke("waitforback", kBackDelay);
+  missions::showText(*this, _type, "Take Dog to the farm for protection of farm.");
+  missions::writeTimeLimit(*this, _time, 9, std::nullopt);
+  missions::setTruckScriptEnabled(*this, _player, false);
+  missions::setKinematic(*this, _player, true);
+  anim = truckdog;
+  hide(*this, truckcontrolls);
+  show(*this, Dogcontrols);
+  missions::detach(*this, truckdog);
+  missions::enableChildCollider(*this, truckdog);
+  missions::setKinematic(*this, truckdog, false);
+  missions::enableWalker(*this, truckdog);
+  show(*this, truckdog);
+  missions::showFollowCamera(*this, _targetLionCam);
+  missions::followTarget(*this, _targetLionCam, truckdog);
+  hide(*this, vxcCamera);
+}
+
+void DogManager::_upmoveLion() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+}
+
+void DogManager::_idle() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+}
+
+void DogManager::_kickLion() {
+  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+}
+
+void DogManager::waitforback() {
+  show(*this, back);
+}
+
+RC_REGISTER_COMPONENT(DogManager, [](auto& k) {
+  k.field("_levels", &DogManager::_levels);
+  k.field("_player", &DogManager::_player);
+  k.field("_type", &DogManager::_type);
+  k.field("_time", &DogManager::_time);
+  k.field("_target", &DogManager::_target);
+  k.field("_assighntargets", &DogManager::_assighntargets);
+  k.field("_targetLionCam", &DogManager::_targetLionCam);
+  k.field("back", &DogManager::back);
+  k.field("vxcCamera", &DogManager::vxcCamera);
+  k.field("anim", &DogManager::anim);
+  k.field("firstdog", &DogManager::firstdog);
+  k.field("truckdog", &DogManager::truckdog);
+  k.field("truckcontrolls", &DogManager::truckcontrolls);
+  k.field("Dogcontrols", &DogManager::Dogcontrols);
+  k.field("backk", &DogManager::backk);
+  k.field("truckdesti", &DogManager::truckdesti);
+  k.field("leve4dog", &DogManager::leve4dog);
+  k.field("truckdesti2", &DogManager::truckdesti2);
+  k.field("arrowlevel5", &DogManager::arrowlevel5);
+  k.operation("_upmoveLion", &DogManager::_upmoveLion);
+  k.operation("_idle", &DogManager::_idle);
+  k.operation("_kickLion", &DogManager::_kickLion);
+  k.operation("waitforback", &DogManager::waitforback);
+});
