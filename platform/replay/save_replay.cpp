@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/replay/input_recorder.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
 namespace engine {
@@ -28,6 +29,11 @@ std::string replayName(const std::string& scene) {
 }
 
 }  // namespace
+
+void SaveReplay::onCreate() {
+  if (auto* button = gameObject().getComponent<Button>())
+    button->addListener("saveReplay", [this] { save(); });
+}
 
 void SaveReplay::onEnable() {
   say("Save replay");
