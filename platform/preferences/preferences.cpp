@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -33,10 +34,19 @@ std::array<Binding, kActionCount> Preferences::defaultBindings() {
 }
 
 void Preferences::bindKey(Action action, const std::string& key) {
+  auto& keys = binding(action).keys;
+  if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+    // Already one of its keys: it becomes the first, the others stay.
+    std::erase(keys, key);
+    keys.insert(keys.begin(), key);
+    return;
+  }
   for (Binding& b : bindings)
     std::erase(b.keys, key);
-  auto& keys = binding(action).keys;
-  keys.insert(keys.begin(), key);
+  if (keys.empty())
+    keys.push_back(key);
+  else
+    keys.front() = key;
 }
 
 void Preferences::bindButton(Action action, const std::string& button) {

@@ -64,7 +64,8 @@ struct Preferences {
   const Binding& binding(Action a) const { return bindings[static_cast<size_t>(a)]; }
   AudioVolumes volumes() const { return {.master = master, .effects = effects, .music = music}; }
 
-  /// Binds `key` as the first key of `action`, taking it away from any other action.
+  /// Makes `key` the first key of `action` in place of the one it had (the other keys stay),
+  /// taking it away from any other action; a key that is already the action's moves first.
   void bindKey(Action action, const std::string& key);
   /// Binds `button` as the gamepad button of `action`, taking it away from any other action.
   void bindButton(Action action, const std::string& button);

@@ -87,11 +87,15 @@ TEST(PreferencesFile, ABrokenFileNamesWhatIsWrongAndGivesTheDefaults) {
 
 TEST(PreferencesFile, ABindingIsTakenAwayFromTheActionThatHadIt) {
   Preferences p;
-  p.bindKey(Action::TurnLeft, "W");  // W was forward's
-  EXPECT_EQ(p.binding(Action::TurnLeft).keys, (std::vector<std::string>{"W", "A"}));
-  EXPECT_EQ(p.binding(Action::Forward).keys, std::vector<std::string>{"Up"});
-  p.bindKey(Action::TurnLeft, "A");  // already its own: moves to the front, once
-  EXPECT_EQ(p.binding(Action::TurnLeft).keys, (std::vector<std::string>{"A", "W"}));
+  p.bindKey(Action::Forward, "I");  // the first key is replaced, the second stays
+  EXPECT_EQ(p.binding(Action::Forward).keys, (std::vector<std::string>{"I", "Up"}));
+  p.bindKey(Action::TurnLeft, "Up");  // Up was forward's; A was turn left's first key
+  EXPECT_EQ(p.binding(Action::TurnLeft).keys, std::vector<std::string>{"Up"});
+  EXPECT_EQ(p.binding(Action::Forward).keys, std::vector<std::string>{"I"});
+  p.bindKey(Action::Back, "Down");  // already its own: it moves first, nothing is lost
+  EXPECT_EQ(p.binding(Action::Back).keys, (std::vector<std::string>{"Down", "S"}));
+  p.bindKey(Action::Left, "A");  // a key no action has any more
+  EXPECT_EQ(p.binding(Action::Left).keys, std::vector<std::string>{"A"});
   p.bindButton(Action::Run, "start");
   EXPECT_EQ(p.binding(Action::Run).button, "start");
   EXPECT_EQ(p.binding(Action::Pause).button, "");
@@ -153,7 +157,7 @@ TEST_F(PlayerPreferencesTest, AChangeIsWrittenAtOnceAndHoldsAtTheNextStart) {
   engine::Engine next;
   auto& prefs = next.system<engine::PlayerPreferences>();
   prefs.load(file);
-  EXPECT_EQ(prefs.get().binding(Action::Forward).keys, (std::vector<std::string>{"I", "W", "Up"}));
+  EXPECT_EQ(prefs.get().binding(Action::Forward).keys, (std::vector<std::string>{"I", "Up"}));
 
   // Changing nothing writes nothing.
   fs::remove(file);
