@@ -62,8 +62,8 @@ std::string preferencesJson(const Preferences& p) {
     bindings[std::string(a.id)] = {{"keys", b.keys}, {"gamepad", b.button}};
   }
   nlohmann::ordered_json j = {
-      {"masterVolume", p.master}, {"effectsVolume", p.effects}, {"musicVolume", p.music},
-      {"fullscreen", p.fullscreen}, {"vsync", p.vsync},         {"bindings", bindings},
+      {"masterVolume", p.master},   {"effectsVolume", p.effects}, {"musicVolume", p.music},
+      {"fullscreen", p.fullscreen}, {"vsync", p.vsync},           {"bindings", bindings},
   };
   return j.dump(2) + '\n';
 }
@@ -100,8 +100,9 @@ std::string readInto(const Json& j, Preferences& p) {
   for (const auto& [id, entry] : bindings.items()) {
     std::optional<Action> action = actionFromId(id);
     std::string where = "\"bindings\".\"" + id + "\"";
-    if (!action) return where + " is no action (actions: forward, back, left, right, run, " +
-                        "turnLeft, turnRight, pause)";
+    if (!action)
+      return where + " is no action (actions: forward, back, left, right, run, " +
+             "turnLeft, turnRight, pause)";
     if (!entry.is_object()) return where + " must be an object";
     Binding& b = p.binding(*action);
     if (entry.contains("keys")) {

@@ -13,9 +13,9 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kKeyNames[] = {"A",     "D",     "W",     "S",      "Left",
-                                     "Right", "Up",    "Down",  "Shift",  "Space",
-                                     "Escape", "Enter", "P",     "R",      "N"};
+constexpr const char* kKeyNames[] = {"A",      "D",     "W",    "S",     "Left",
+                                     "Right",  "Up",    "Down", "Shift", "Space",
+                                     "Escape", "Enter", "P",    "R",     "N"};
 
 /// A scenario argument: as it is when it holds no blank, quote or backslash, else quoted.
 std::string argument(const std::string& text) {

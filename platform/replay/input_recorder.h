@@ -59,7 +59,7 @@ class InputRecorder : public EngineSystem {
   std::vector<std::string> lines_;
   std::vector<std::string> presses_;  // since the last frame
   int pendingFrames_ = 0;
-  std::set<Key> held_;                            // as the replay holds them
+  std::set<Key> held_;                              // as the replay holds them
   std::map<std::string, float, std::less<>> axes_;  // the replay's script values
 };
 

@@ -10,8 +10,8 @@
 
 namespace engine {
 
-float EngineHum::pitchFor(float forwardSpeed, float topSpeed, float reverseSpeed,
-                          float idlePitch, float topPitch) {
+float EngineHum::pitchFor(float forwardSpeed, float topSpeed, float reverseSpeed, float idlePitch,
+                          float topPitch) {
   float top = forwardSpeed >= 0 ? topSpeed : reverseSpeed;
   float share = top > 0 ? std::clamp(std::fabs(forwardSpeed) / top, 0.0f, 1.0f) : 0.0f;
   return idlePitch + (topPitch - idlePitch) * share;

@@ -122,11 +122,10 @@ TEST_F(AudioMix, LoudnessIsTheSourcesTimesThePlayersVolumes) {
     float effect, music;
   };
   const Case cases[] = {
-      {{1, 1, 1}, 0.5f, 1},
-      {{0.5f, 1, 1}, 0.25f, 0.5f},
-      {{1, 0.2f, 1}, 0.1f, 1},    // effects alone
+      {{1, 1, 1}, 0.5f, 1},       {{0.5f, 1, 1}, 0.25f, 0.5f},
+      {{1, 0.2f, 1}, 0.1f, 1},     // effects alone
       {{1, 1, 0.3f}, 0.5f, 0.3f},  // music alone
-      {{2, 1, 1}, 0.5f, 1},       // volumes stop at 1
+      {{2, 1, 1}, 0.5f, 1},        // volumes stop at 1
   };
   for (const Case& c : cases) {
     std::vector<Voice> v = voices(c.volumes);

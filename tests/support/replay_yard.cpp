@@ -31,8 +31,8 @@ class YardReporter : public engine::Component {
                        " V=" + shortest(input.axis("Vertical")) +
                        " H=" + shortest(input.axis("Horizontal")) +
                        " run=" + shortest(input.axis("run"));
-    static constexpr const char* kKeys[] = {"A", "D", "Up", "Down", "Left", "Right", "Shift",
-                                            "Escape", "Space"};
+    static constexpr const char* kKeys[] = {"A",     "D",     "Up",     "Down", "Left",
+                                            "Right", "Shift", "Escape", "Space"};
     for (const char* name : kKeys) {
       engine::Key k = *engine::keyFromName(name);
       if (input.keyDown(k)) line += std::string(" down:") + name;

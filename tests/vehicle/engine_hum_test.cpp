@@ -22,8 +22,8 @@ TEST(EngineHum, PitchRunsFromIdleToTopWithTheShareOfTopSpeed) {
   };
   // Top speed 10 forward, 4 in reverse; idle 0.8, top 1.6.
   const Case cases[] = {
-      {0, 0.8f}, {5, 1.2f}, {10, 1.6f}, {25, 1.6f},  // past top speed (pushed, downhill)
-      {-2, 1.2f}, {-4, 1.6f},                        // reverse, by its own top speed
+      {0, 0.8f},  {5, 1.2f},  {10, 1.6f}, {25, 1.6f},  // past top speed (pushed, downhill)
+      {-2, 1.2f}, {-4, 1.6f},                          // reverse, by its own top speed
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(EngineHum::pitchFor(c.speed, 10, 4, 0.8f, 1.6f), c.pitch) << c.speed;

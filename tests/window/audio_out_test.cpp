@@ -20,7 +20,8 @@ using engine::AudioOut;
 using engine::Voice;
 
 Voice voice(const char* id, const char* clip, bool loop, float pitch = 1, float volume = 1) {
-  return {.id = id, .clip = engine::AudioClip{clip}, .volume = volume, .pitch = pitch, .loop = loop};
+  return {
+      .id = id, .clip = engine::AudioClip{clip}, .volume = volume, .pitch = pitch, .loop = loop};
 }
 
 class AudioOutTest : public ::testing::Test {
@@ -30,8 +31,9 @@ class AudioOutTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     std::string error;
-    out = AudioOut::open(std::filesystem::path(RC_SOURCE_DIR) / "assets",
-                         [this](const std::string& line) { reports.push_back(line); }, error);
+    out = AudioOut::open(
+        std::filesystem::path(RC_SOURCE_DIR) / "assets",
+        [this](const std::string& line) { reports.push_back(line); }, error);
     ASSERT_TRUE(out) << error;
   }
   void TearDown() override {

@@ -68,8 +68,8 @@ std::unique_ptr<AudioOut> AudioOut::open(std::filesystem::path assets,
   Mix_AllocateChannels(kChannels);
   std::unique_ptr<AudioOut> out(new AudioOut(std::move(assets), std::move(report)));
   out->silentData_.assign(4096, 0);
-  out->silent_ = Mix_QuickLoad_RAW(out->silentData_.data(),
-                                   static_cast<Uint32>(out->silentData_.size()));
+  out->silent_ =
+      Mix_QuickLoad_RAW(out->silentData_.data(), static_cast<Uint32>(out->silentData_.size()));
   return out;
 }
 

@@ -174,8 +174,8 @@ bool SdlInput::bindWaiting(const SDL_Event& e) {
     return true;
   }
   if (e.type == SDL_CONTROLLERBUTTONDOWN && waiting->gamepad) {
-    const char* name =
-        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+    const char* name = SDL_GameControllerGetStringForButton(
+        static_cast<SDL_GameControllerButton>(e.cbutton.button));
     if (!name) return true;
     Action action = waiting->action;
     prefs.waitFor(std::nullopt);

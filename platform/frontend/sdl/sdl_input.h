@@ -66,9 +66,9 @@ class SdlInput {
   std::function<void(const std::string&)> report_;
   std::map<int, SDL_GameController*> gamepads_;  // by instance id
   int appliedRevision_ = -1;
-  std::map<int, Key> keys_;                  // by scancode
-  std::map<int, Action> buttons_;            // by SDL game controller button
-  std::map<Key, std::set<int>> downBy_;      // the scancodes holding each key down
+  std::map<int, Key> keys_;              // by scancode
+  std::map<int, Action> buttons_;        // by SDL game controller button
+  std::map<Key, std::set<int>> downBy_;  // the scancodes holding each key down
   std::set<std::string> reported_;
 };
 

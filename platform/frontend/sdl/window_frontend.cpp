@@ -9,9 +9,9 @@
 
 #include "platform/audio/audio_mix.h"
 #include "platform/engine/engine.h"
-#include "platform/frontend/sdl/audio_out.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/sdl/audio_out.h"
 #include "platform/frontend/sdl/gl.h"
 #include "platform/frontend/sdl/scene_renderer.h"
 #include "platform/frontend/sdl/screenshot.h"
@@ -142,10 +142,11 @@ int WindowFrontEnd::playFreely(Engine& engine, const HeadlessOptions& play) {
     draw(engine);
     present();
     applyPreferences(engine);
-    if (audio_) audio_->play(audibleVoices(engine.scene(), engine.system<PlayerPreferences>().get().volumes()));
+    if (audio_)
+      audio_->play(
+          audibleVoices(engine.scene(), engine.system<PlayerPreferences>().get().volumes()));
     // Without vsync nothing waits for the display: sleep until the next step is due.
-    if (!window_->vsync() && owed < step)
-      SDL_Delay(static_cast<Uint32>((step - owed) * 1000));
+    if (!window_->vsync() && owed < step) SDL_Delay(static_cast<Uint32>((step - owed) * 1000));
   };
   pumpEvents(engine, true);
   if (input_) input_->setReport(options_.report);
