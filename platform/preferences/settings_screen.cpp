@@ -101,6 +101,10 @@ void SettingsScreen::resetDefaults() {
   refresh();
 }
 
+void SettingsScreen::open() {
+  gameObject().setActive(true);
+}
+
 void SettingsScreen::close() {
   gameObject().setActive(false);
 }
@@ -151,6 +155,7 @@ void SettingsScreen::declare(KindBuilder<SettingsScreen>& k) {
   k.operation("bindKey", &SettingsScreen::bindKey);
   k.operation("bindButton", &SettingsScreen::bindButton);
   k.operation("resetDefaults", &SettingsScreen::resetDefaults);
+  k.operation("open", &SettingsScreen::open);
   k.operation("close", &SettingsScreen::close);
 }
 

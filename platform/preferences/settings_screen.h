@@ -8,7 +8,7 @@
 //   Fullscreen, Vsync        buttons calling toggleFullscreen / toggleVsync, with a Label
 //   Bindings/<action>        Keys and Pad buttons calling bindKey / bindButton with the action
 //                            ("forward", "turnLeft", ...), each with a Label
-//   Defaults, Back           resetDefaults and close
+//   Defaults, Back           resetDefaults and close (open shows the screen)
 //
 // A binding button waits for the next key (or gamepad button) the player presses; Esc, or
 // pressing the binding button again, stops waiting and keeps the binding.
@@ -33,6 +33,8 @@ class SettingsScreen : public Component {
   void bindKey(std::string action);
   void bindButton(std::string action);
   void resetDefaults();
+  /// Shows the screen (the main menu's Settings button).
+  void open();
   /// Hides the screen, stopping any wait for a binding.
   void close();
 
