@@ -10,8 +10,9 @@ namespace engine {
 
 namespace {
 
+/// 0 to 1; a volume that is no number (a script's mistake) is silence.
 float unit(float v) {
-  return std::clamp(v, 0.0f, 1.0f);
+  return v > 0 ? std::min(v, 1.0f) : 0.0f;
 }
 
 /// A source's identity while it lives: its address, which no live source shares.

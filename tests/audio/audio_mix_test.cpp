@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ AudioClip clip(const char* path) {
   return AudioClip{path};
 }
 
-// Clips of unknown length (no files): they play until stopped, so time never ends them here.
+// Clips of unknown length (no such files, wherever the test runs): they play until stopped,
+// so time never ends them here.
 class AudioMix : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,29 +49,29 @@ class AudioMix : public ::testing::Test {
 };
 
 TEST_F(AudioMix, LoopsAndOverlappingOneShotsEachGetAVoiceAtTheirPitch) {
-  engineNote->setClip(clip("audio/engine_loop.wav"));
+  engineNote->setClip(clip("audio/none/engine_loop.wav"));
   engineNote->loop = true;
   engineNote->pitch = 1.3f;
   engineNote->play();
   calls->pitch = 0.5f;
-  calls->playOneShot(clip("audio/kick.wav"));
+  calls->playOneShot(clip("audio/none/kick.wav"));
   calls->pitch = 1;
-  calls->playOneShot(clip("audio/rear_up.wav"));
+  calls->playOneShot(clip("audio/none/rear_up.wav"));
 
   std::vector<Voice> v = voices();
   ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(v[0].clip.path, "audio/engine_loop.wav");
+  EXPECT_EQ(v[0].clip.path, "audio/none/engine_loop.wav");
   EXPECT_TRUE(v[0].loop);
   EXPECT_FLOAT_EQ(v[0].pitch, 1.3f);
-  EXPECT_EQ(v[1].clip.path, "audio/kick.wav");
+  EXPECT_EQ(v[1].clip.path, "audio/none/kick.wav");
   EXPECT_FALSE(v[1].loop);
   EXPECT_FLOAT_EQ(v[1].pitch, 0.5f);  // a one-shot keeps the pitch it started with
-  EXPECT_EQ(v[2].clip.path, "audio/rear_up.wav");
+  EXPECT_EQ(v[2].clip.path, "audio/none/rear_up.wav");
   EXPECT_NE(v[1].id, v[2].id);
 }
 
 TEST_F(AudioMix, APlaybackKeepsItsVoiceUntilRestarted) {
-  engineNote->setClip(clip("audio/engine_loop.wav"));
+  engineNote->setClip(clip("audio/none/engine_loop.wav"));
   engineNote->loop = true;
   engineNote->play();
   std::string first = voices().at(0).id;
@@ -79,19 +81,19 @@ TEST_F(AudioMix, APlaybackKeepsItsVoiceUntilRestarted) {
   engineNote->play();  // from the beginning: a new one
   EXPECT_NE(voices().at(0).id, first);
 
-  calls->playOneShot(clip("audio/kick.wav"));
+  calls->playOneShot(clip("audio/none/kick.wav"));
   std::string kick = voices().at(1).id;
   game.step(0.1);
-  calls->playOneShot(clip("audio/kick.wav"));
+  calls->playOneShot(clip("audio/none/kick.wav"));
   ASSERT_EQ(voices().size(), 2u);  // started again, it replaces its earlier pass
   EXPECT_NE(voices().at(1).id, kick);
 }
 
 TEST_F(AudioMix, NothingIsHeardWithoutAnEnabledListenerOrFromASilencedSource) {
-  engineNote->setClip(clip("audio/engine_loop.wav"));
+  engineNote->setClip(clip("audio/none/engine_loop.wav"));
   engineNote->loop = true;
   engineNote->play();
-  calls->playOneShot(clip("audio/kick.wav"));
+  calls->playOneShot(clip("audio/none/kick.wav"));
   ASSERT_EQ(voices().size(), 2u);
 
   listener->setEnabled(false);
@@ -103,13 +105,13 @@ TEST_F(AudioMix, NothingIsHeardWithoutAnEnabledListenerOrFromASilencedSource) {
 
   horse->setActive(false);  // the horse's one-shot stops with its object
   ASSERT_EQ(voices().size(), 1u);
-  EXPECT_EQ(voices()[0].clip.path, "audio/engine_loop.wav");
+  EXPECT_EQ(voices()[0].clip.path, "audio/none/engine_loop.wav");
   engineNote->pitch = 0;
   EXPECT_TRUE(voices().empty());
 }
 
 TEST_F(AudioMix, LoudnessIsTheSourcesTimesThePlayersVolumes) {
-  engineNote->setClip(clip("audio/engine_loop.wav"));
+  engineNote->setClip(clip("audio/none/engine_loop.wav"));
   engineNote->loop = true;
   engineNote->volume = 0.5f;
   engineNote->play();
@@ -136,8 +138,10 @@ TEST_F(AudioMix, LoudnessIsTheSourcesTimesThePlayersVolumes) {
   // A volume at 0 leaves the voice out rather than keeping a channel busy with silence.
   std::vector<Voice> mutedMusic = voices({1, 1, 0});
   ASSERT_EQ(mutedMusic.size(), 1u);
-  EXPECT_EQ(mutedMusic[0].clip.path, "audio/engine_loop.wav");
+  EXPECT_EQ(mutedMusic[0].clip.path, "audio/none/engine_loop.wav");
   EXPECT_TRUE(voices({0, 1, 1}).empty());
+  engineNote->volume = std::numeric_limits<float>::quiet_NaN();  // no number: silence
+  EXPECT_EQ(voices().size(), 1u);
 }
 
 }  // namespace

@@ -47,7 +47,15 @@ void resample(int /*channel*/, void* stream, int length, void* data) {
 }
 
 int mixerVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  float v = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN too is silence
+  return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+/// The resampler reads at most this many clip frames for one it writes.
+constexpr float kTopPitch = 16;
+
+float playablePitch(float pitch) {
+  return pitch > 0 ? std::min(pitch, kTopPitch) : 1.0f;
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ void AudioOut::start(int channel, const Voice& voice, Mix_Chunk* clip) {
   c.voice = voice;
   c.chunk = clip;
   c.position = 0;
-  c.pitch.store(voice.pitch, std::memory_order_relaxed);
+  c.pitch.store(playablePitch(voice.pitch), std::memory_order_relaxed);
   c.finished.store(false, std::memory_order_relaxed);
   Mix_Volume(channel, mixerVolume(voice.volume));
   // Paused until the resampler is in place, so the channel's first pass is the clip's.
@@ -138,7 +146,7 @@ void AudioOut::play(const std::vector<Voice>& voices) {
       Channel& c = channels_[static_cast<size_t>(it->second)];
       c.voice.volume = v.volume;
       c.voice.pitch = v.pitch;
-      c.pitch.store(v.pitch, std::memory_order_relaxed);
+      c.pitch.store(playablePitch(v.pitch), std::memory_order_relaxed);
       Mix_Volume(it->second, mixerVolume(v.volume));
       continue;
     }
