@@ -83,6 +83,12 @@ SdlInput::SdlInput(Engine& engine, SdlWindow& window, PauseButtons pause)
   applyBindings();
 }
 
+void SdlInput::setReport(std::function<void(const std::string&)> report) {
+  report_ = std::move(report);
+  appliedRevision_ = -1;
+  applyBindings();
+}
+
 void SdlInput::applyBindings() {
   PlayerPreferences& prefs = engine_.system<PlayerPreferences>();
   if (appliedRevision_ == prefs.revision()) return;

@@ -46,7 +46,9 @@ class SdlInput {
   /// Takes up the bindings of the engine's PlayerPreferences; a key or button name that is
   /// unknown is told to `report` once (with the file and the action) and left out.
   void applyBindings();
-  void setReport(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+  /// Where unknown names are told; the bindings are taken up again, so that those of the
+  /// settings file are checked too.
+  void setReport(std::function<void(const std::string&)> report);
 
   /// Presses the shown pause button; true when there was one.
   bool pause();
