@@ -1,7 +1,8 @@
 #pragma once
-// The window front end: what a player uses. The engine runs on the real clock (each frame as
-// long as it really took, clamped by the engine), the 3D view and the interface are drawn
-// after every frame, and the player's devices feed input. With a scenario or for a
+// The window front end: what a player uses. The engine steps on the fixed frame clock, as
+// many steps as real time asks for (so that the recorded game replays exactly), the 3D view
+// and the interface are drawn after them, the audible sources play, and the player's devices
+// feed input under the player's settings. With a scenario or for a
 // screenshot it runs on the fixed headless clock instead, so that it plays exactly as a
 // headless run does, only visibly.
 
