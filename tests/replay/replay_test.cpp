@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -9,13 +10,18 @@
 #include <vector>
 
 #include "app/game_launcher.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/input/input.h"
 #include "platform/replay/input_recorder.h"
+#include "platform/replay/save_replay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/shown_button.h"
+#include "platform/ui/text.h"
 #include "tests/support/replay_yard.h"
 #include "tests/support/run_binary.h"
 
@@ -136,6 +142,58 @@ TEST(Replay, SavingWritesTheWholeRecordingOrNamesWhatFailed) {
   std::filesystem::path blocked = dir.write("file", "x") / "yard.scenario";
   std::string problem = recorder.save(blocked);
   EXPECT_EQ(problem.rfind(blocked.string() + ": ", 0), 0u) << problem;
+}
+
+TEST(Replay, ThePanelsSaveReplayButtonWritesTheGameSoFarIntoTheReplaysFolder) {
+  testsupport::TempDir dir;
+  engine::Engine game;
+  testsupport::provideYard(game);
+  engine::LogCapture log(game.log());
+  auto& recorder = game.system<engine::InputRecorder>();
+  game.loadScene("Yard");
+  game.step(1.0 / 60);
+  engine::GameObject& panel = game.scene().createObject({.name = "Panel"});
+  engine::GameObject& save = panel.addChild({.name = "SaveReplay"});
+  save.addComponent<engine::Button>();
+  save.addChild({.name = "Label"}).addComponent<engine::Text>();
+  save.addComponent<engine::SaveReplay>();
+  game.step(1.0 / 60);
+  auto label = [&] { return save.find("Label")->getComponent<engine::Text>()->text; };
+  EXPECT_EQ(label(), "Save replay");
+
+  // Nothing recorded (a headless run): it says so.
+  ASSERT_TRUE(engine::shownButton(game.scene(), "saveReplay")->click());
+  EXPECT_EQ(label(), "No replay");
+  EXPECT_TRUE(log.contains("Save replay: this game is not being recorded"));
+
+  recorder.folder = dir.path() / "replays";
+  recorder.start("Yard");
+  recorder.beforeFrame();
+  game.step(1.0 / 60);
+  for (int press = 0; press < 2; ++press)
+    ASSERT_TRUE(engine::shownButton(game.scene(), "saveReplay")->click());
+  EXPECT_EQ(label(), "Replay saved");
+  std::vector<std::filesystem::path> saved;
+  for (const auto& e : std::filesystem::directory_iterator(recorder.folder))
+    saved.push_back(e.path());
+  std::sort(saved.begin(), saved.end());
+  ASSERT_EQ(saved.size(), 2u) << "a second save in the same second gets a name of its own";
+  EXPECT_TRUE(saved[0].filename().string().starts_with("Yard-")) << saved[0];
+  EXPECT_EQ(saved[0].extension(), ".scenario");
+  std::ifstream in(saved[0]);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), recorder.text());
+  EXPECT_TRUE(log.contains("replay saved to " + saved[0].string()) ||
+              log.contains("replay saved to " + saved[1].string()));
+
+  // A folder that can't be made: the button says so, the log names the file.
+  recorder.folder = dir.write("blocked", "x") / "replays";
+  ASSERT_TRUE(engine::shownButton(game.scene(), "saveReplay")->click());
+  EXPECT_EQ(label(), "Not saved");
+  ASSERT_FALSE(log.errors().empty());
+  EXPECT_EQ(log.errors().back().rfind("Save replay: " + recorder.folder.string(), 0), 0u)
+      << log.errors().back();
 }
 
 // The real game: a short drive in the horse level, paused and resumed on the way, recorded as
