@@ -507,6 +507,14 @@ int32_t SqliteSettings::getInt(std::string_view key) {
   return it == impl_->stored.end() ? 0 : it->second;
 }
 
+std::map<std::string, int32_t, std::less<>> SqliteSettings::entries() {
+  impl_->refresh();
+  std::map<std::string, int32_t, std::less<>> all = impl_->stored;
+  for (const auto& [key, value] : impl_->pending)
+    all[key] = value;
+  return all;
+}
+
 void SqliteSettings::setInt(std::string_view key, int32_t value) {
   // Writing back what the file already holds is no change: a component that writes a key
   // every frame must not cost a transaction (and a sync) every frame. What the file holds is
