@@ -1,9 +1,11 @@
-// Animals let out of the truck on the game's own gameplay scene: every level that starts on
-// foot has its walking animal on the ground, not at the truck bed's height, both as the level
-// begins and after it has walked a second.
+// The animal walked on foot, on the game's own gameplay scene: in every level that starts on
+// foot the walking animal stands on the ground, not at the truck bed's height, both as the
+// level begins and after it has walked a second, and its legs swing as it walks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ void collectWalkers(GameObject& o, std::vector<GameObject*>& out) {
     collectWalkers(*child, out);
 }
 
-class AnimalOnGround : public ::testing::TestWithParam<OnFootLevel> {
+class AnimalOnFoot : public ::testing::TestWithParam<OnFootLevel> {
  protected:
   void SetUp() override {
     std::string error;
@@ -64,26 +66,51 @@ class AnimalOnGround : public ::testing::TestWithParam<OnFootLevel> {
       EXPECT_NEAR(animal->position().y, 0, 1e-4) << animal->path() << " " << when;
   }
 
+  void play() {
+    const OnFootLevel& l = GetParam();
+    for (const char* f : {"MHorse", "MLion", "MSheep", "MCow", "MDeer", "MDog"})
+      engine.settings().setInt(f, std::string(f) == l.flag ? 1 : 0);
+    engine.settings().setInt(l.levelKey, l.level);
+    engine.loadScene("Gameplay");
+    frames(3);
+  }
+  void walk(int n) {
+    engine.system<engine::Input>().setAxis(engine::InputSource::Script, "Vertical", 1);
+    frames(n);
+  }
+
   engine::Engine engine;
 };
 
-TEST_P(AnimalOnGround, TheWalkingAnimalStandsAndWalksOnTheGround) {
-  const OnFootLevel& l = GetParam();
-  for (const char* f : {"MHorse", "MLion", "MSheep", "MCow", "MDeer", "MDog"})
-    engine.settings().setInt(f, std::string(f) == l.flag ? 1 : 0);
-  engine.settings().setInt(l.levelKey, l.level);
-  engine.loadScene("Gameplay");
-  frames(3);
+TEST_P(AnimalOnFoot, TheWalkingAnimalStandsAndWalksOnTheGround) {
+  play();
   expectOnGround("as the level begins");
-  engine.system<engine::Input>().setAxis(engine::InputSource::Script, "Vertical", 1);
-  frames(60);
+  walk(60);
   expectOnGround("after a second's walk");
+}
+
+TEST_P(AnimalOnFoot, TheWalkingAnimalsLegsSwingAsItWalks) {
+  play();
+  std::vector<GameObject*> walking = walkers();
+  ASSERT_FALSE(walking.empty());
+  for (GameObject* animal : walking) {
+    GameObject* leg = engine.scene().findPath(animal->path() + "/Model/LegFL");
+    ASSERT_NE(leg, nullptr) << animal->path();
+    const engine::Quat rest = leg->localRotation();
+    float widest = 0;
+    walk(0);
+    for (int frame = 0; frame < 40; ++frame) {
+      frames(1);
+      widest = std::max(widest, std::fabs(engine::angleBetween(rest, leg->localRotation())));
+    }
+    EXPECT_GT(widest, 10) << animal->path() << "'s foreleg hardly moves";
+  }
 }
 
 // The levels that let an animal out of the truck to walk, and those whose animal already
 // stands beside it.
 INSTANTIATE_TEST_SUITE_P(
-    OnFootLevels, AnimalOnGround,
+    OnFootLevels, AnimalOnFoot,
     ::testing::Values(OnFootLevel{"MHorse", "HLevel", 2}, OnFootLevel{"MHorse", "HLevel", 4},
                       OnFootLevel{"MHorse", "HLevel", 5}, OnFootLevel{"MLion", "LLevel", 3},
                       OnFootLevel{"MSheep", "SLevel", 2}, OnFootLevel{"MSheep", "SLevel", 4},
