@@ -4,6 +4,8 @@
 //
 //   ours frames=20000 scale=1 us_per_frame=12.3 load_ms=1.2 peak_mib=7.9 enters=... ...
 //
+// teardown_ms is the time to end the scene and the engine after the run.
+//
 // Usage: peer_scene [scale=1] [frames=20000] [warmup=50] [keep=FILE]
 //
 // Every frame runs exactly one physics step, as the peer does: while the time scale is 0.5
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -292,7 +295,8 @@ int main(int argc, char** argv) {
   }
 
   using Clock = std::chrono::steady_clock;
-  engine::Engine eng;
+  auto engineOwner = std::make_unique<engine::Engine>();
+  engine::Engine& eng = *engineOwner;
   engine::SceneFileOptions options;
   options.root = RC_SOURCE_DIR;
   options.sceneName = "Gameplay";
@@ -316,10 +320,19 @@ int main(int argc, char** argv) {
     frame();
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 
+  const double peak = peakMiB();
+  const Counts seen = counts;  // the figures are of the run, not of the teardown's last reports
+  const auto teardownStart = Clock::now();
+  engineOwner.reset();
+  const double teardownMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - teardownStart).count();
+  counts = seen;
+
   std::printf(
-      "ours frames=%ld scale=%ld us_per_frame=%.2f load_ms=%.2f peak_mib=%.1f enters=%ld "
-      "exits=%ld stays=%ld collisions=%ld timers=%ld toggles=%ld switches=%ld steps=%ld\n",
-      frames, scale, frames ? us / static_cast<double>(frames) : 0.0, loadMs, peakMiB(),
+      "ours frames=%ld scale=%ld us_per_frame=%.2f load_ms=%.2f peak_mib=%.1f teardown_ms=%.2f "
+      "enters=%ld exits=%ld stays=%ld collisions=%ld timers=%ld toggles=%ld switches=%ld "
+      "steps=%ld\n",
+      frames, scale, frames ? us / static_cast<double>(frames) : 0.0, loadMs, peak, teardownMs,
       counts.enters, counts.exits, counts.stays, counts.collisions, counts.timers, counts.toggles,
       counts.switches, counts.steps);
   if (counts.steps != frames)

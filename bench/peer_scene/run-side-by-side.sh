@@ -15,7 +15,13 @@ SCALES="${SCALES:-1 10 100}"
 RUNS="${RUNS:-3}"
 FRAMES="${FRAMES:-20000}"
 PHYSICS="${PHYSICS:-GodotPhysics Bullet}"
-PEER="${PEER:-$REPO/../shared/peers/godot}"
+if [ -z "${PEER:-}" ]; then
+  # Next to the repo; from a linked worktree, next to the main checkout.
+  PEER="$REPO/../shared/peers/godot"
+  if [ ! -d "$PEER" ] && common="$(git -C "$REPO" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)"; then
+    PEER="$(dirname "$common")/../shared/peers/godot"
+  fi
+fi
 OURS="${OURS:-$REPO/build-release/bench/peer_scene}"
 
 if ! command -v godot3-server >/dev/null; then

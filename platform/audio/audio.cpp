@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -108,10 +109,13 @@ void AudioSource::playOneShot(const AudioClip& clip) {
   if (!isActiveAndEnabled() || clip.empty()) return;
   double t = now();
   pruneOneShots(t);
-  // The same clip started again replaces its earlier pass, so that clips of unknown length
-  // can't pile up.
-  std::erase_if(oneShots_, [&clip](const OneShot& s) { return s.clip == clip; });
-  oneShots_.push_back({clip, t, pitch, t + playLength(engine(), clip, pitch)});
+  double length = playLength(engine(), clip, pitch);
+  // A clip of unknown length started again replaces its earlier pass, so that such clips
+  // can't pile up; a clip that ends by itself overlaps its earlier passes (two quick clicks
+  // are two clicks).
+  if (std::isinf(length))
+    std::erase_if(oneShots_, [&clip](const OneShot& s) { return s.clip == clip; });
+  oneShots_.push_back({clip, t, pitch, t + length});
 }
 
 void AudioSource::stop() {

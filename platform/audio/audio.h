@@ -36,7 +36,8 @@ class AudioSource : public Component {
   /// Starts the main clip from its beginning (restarts it when playing). Does nothing for a
   /// disabled source or an empty clip.
   void play();
-  /// Plays `clip` once on top of the main playback, at the current pitch and volume.
+  /// Plays `clip` once on top of the main playback, at the current pitch and volume. Passes
+  /// of a clip with a known length overlap; a clip of unknown length replaces its earlier pass.
   void playOneShot(const AudioClip& clip);
   /// Stops the main playback and every one-shot.
   void stop();

@@ -90,8 +90,9 @@ std::string Component::fieldKey(FieldAddress member) const {
 }
 
 void Component::reportEmpty(std::string_view field) const {
-  if (reportedEmpty_.contains(field)) return;
-  reportedEmpty_.insert(std::string(field));
+  if (!reportedEmpty_) reportedEmpty_ = std::make_unique<std::set<std::string, std::less<>>>();
+  if (reportedEmpty_->contains(field)) return;
+  reportedEmpty_->insert(std::string(field));
   std::string where = owner_ ? owner_->path() : std::string("(no object)");
   std::string line = "empty reference: " + kindName() + "." + std::string(field) + " on " + where +
                      " is not wired";

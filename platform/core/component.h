@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -140,7 +141,8 @@ class Component {
   // Where the component sits in each of its scene's lists (see Scene::ComponentList).
   uint32_t sceneSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
   static constexpr uint32_t kNoSlot = UINT32_MAX;
-  mutable std::set<std::string, std::less<>> reportedEmpty_;
+  // Made on the first report: nearly every component never has one.
+  mutable std::unique_ptr<std::set<std::string, std::less<>>> reportedEmpty_;
   Lifetime lifetime_;
 
   friend class Scheduler;

@@ -32,18 +32,28 @@ struct List {
 
 struct Member;
 
+// A large scene is hundreds of thousands of values, so a value is kept small: what only one
+// type uses shares its storage with the others'. Read `integer`, `text`, `items` or `members`
+// only for a value of their type (check `type` first); the others are meaningless then.
 struct Value {
+  // The empty list zeroes the shared storage of a fresh value.
+  constexpr Value() : items{} {}
+
+  Position at;
   Type type = Type::Null;
   bool boolean = false;
-  Position at;
-  /// Type::Int: a whole number without fraction or exponent that fits 64 bits.
-  int64_t integer = 0;
   /// Type::Float, and Type::Int as a double.
   double number = 0;
-  /// Type::String, escapes resolved.
-  std::string_view text;
-  List<Value> items;
-  List<Member> members;
+  union {
+    /// Type::Int: a whole number without fraction or exponent that fits 64 bits.
+    int64_t integer;
+    /// Type::String, escapes resolved.
+    std::string_view text;
+    /// Type::Array.
+    List<Value> items;
+    /// Type::Object.
+    List<Member> members;
+  };
 
   bool isNull() const { return type == Type::Null; }
   bool isNumber() const { return type == Type::Int || type == Type::Float; }

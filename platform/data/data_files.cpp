@@ -35,13 +35,25 @@ bool readDataFile(const fs::path& file, std::string& out, std::string& why) {
     why = "cannot be opened";
     return false;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
+  // Read straight into a string of the file's size: a stream buffer would grow by doubling
+  // and copy, touching twice the memory of a large scene.
+  out.resize(static_cast<size_t>(size));
+  in.read(out.data(), static_cast<std::streamsize>(size));
   if (in.bad()) {
     why = "cannot be read";
     return false;
   }
-  out = std::move(buf).str();
+  out.resize(static_cast<size_t>(in.gcount()));  // the file shrank meanwhile
+  if (in && in.peek() != std::ifstream::traits_type::eof()) {
+    // The file grew meanwhile: take the rest too, within the same limit.
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    out += std::move(rest).str();
+    if (out.size() > kMaxFileBytes) {
+      why = "is too large for a scene file (" + std::to_string(out.size()) + " bytes)";
+      return false;
+    }
+  }
   return true;
 }
 

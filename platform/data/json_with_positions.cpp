@@ -1,5 +1,6 @@
 #include "platform/data/json_with_positions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -56,7 +57,10 @@ class Parser {
   /// Parses the document's text into it, dropping what an earlier parse left.
   static bool run(Document& doc, ParseError& error, int maxDepth) {
     doc.unescaped_.clear();
-    doc.arena_.release();
+    // A scene's values take about four times its text (a value per few characters of it);
+    // what the first block leaves unused is never touched, so it costs no memory.
+    doc.arena_.reset();
+    doc.arena_.emplace(std::max<size_t>(doc.text_.size() * 4, 1024));
     doc.root_ = Value{};
     Parser parser(doc, error, maxDepth);
     return parser.document(doc.root_);
@@ -181,7 +185,7 @@ class Parser {
   }
   template <class T>
   List<T> settle(std::vector<T>& from) {
-    void* block = doc_.arena_.allocate(from.size() * sizeof(T), alignof(T));
+    void* block = doc_.arena_->allocate(from.size() * sizeof(T), alignof(T));
     T* first = static_cast<T*>(block);
     std::uninitialized_copy(from.begin(), from.end(), first);
     List<T> list{first, from.size()};

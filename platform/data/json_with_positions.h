@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,9 @@ class Document {
   std::string source_;
   std::string_view text_;              // source_, or the caller's text for a borrowed parse
   std::deque<std::string> unescaped_;  // texts with escapes; a deque keeps them in place
-  std::pmr::monotonic_buffer_resource arena_;
+  // Made per parse, its first block sized from the text, so that a large scene's values take
+  // a few blocks rather than dozens of doubling ones.
+  std::optional<std::pmr::monotonic_buffer_resource> arena_;
   Value root_;
 };
 

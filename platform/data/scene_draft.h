@@ -81,6 +81,7 @@ bool is(std::string_view key, const char (&word)[N]) {
 }
 template <size_t N>
 const json::Value* member(const json::Value& object, const char (&key)[N]) {
+  if (object.type != json::Type::Object) return nullptr;
   for (const json::Member& m : object.members)
     if (is(m.key, key)) return &m.value;
   return nullptr;

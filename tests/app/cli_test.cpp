@@ -61,7 +61,7 @@ TEST(GameBinary, RunsFramesHeadlessAndExits0) {
   auto r = runGame({"--root", RC_SOURCE_DIR, "--headless", "--frames", "30", "--data-dir",
                     data.path().string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "scene MainMenu\n");
+  EXPECT_EQ(r.out, "scene Start\n");
   EXPECT_TRUE(std::filesystem::exists(data.path() / "settings.db"));
 }
 

@@ -176,6 +176,18 @@ TEST_F(AudioTest, OneShotsPlayOnTopAndEndByThemselves) {
   EXPECT_TRUE(source->oneShots().empty());
 }
 
+TEST_F(AudioTest, QuickPassesOfAClipThatEndsOverlapAndEachEndsOnItsOwn) {
+  source->playOneShot(kick);  // 0.5 s
+  frames(2);
+  source->playOneShot(kick);
+  ASSERT_EQ(source->oneShots().size(), 2u);
+  EXPECT_LT(source->oneShots()[0].startedAt, source->oneShots()[1].startedAt);
+  frames(4);  // 0.6 s after the first: it is over, the second not yet
+  EXPECT_EQ(source->oneShots().size(), 1u);
+  frames(2);
+  EXPECT_TRUE(source->oneShots().empty());
+}
+
 TEST_F(AudioTest, NothingIsAudibleWithoutAnEnabledListener) {
   source->setClip(walk);
   source->play();

@@ -13,6 +13,43 @@ using engine::json::Document;
 using engine::json::ParseError;
 using engine::json::Type;
 
+// A value keeps what only its own type uses in one shared place: empty containers beside
+// full ones, and whole numbers (both as integer and as double), must still read back right.
+TEST(Json, EveryTypeReadsBackBesideTheOthers) {
+  Document doc;
+  ParseError error;
+  ASSERT_TRUE(engine::json::parse(
+      R"([[], {}, [1, 2], {"k": "v"}, "", 9007199254740993, -0.5, false, null, [[]], {"e": {}}])",
+      doc, error))
+      << error.message;
+  const auto& v = doc.root().items;
+  ASSERT_EQ(v.size(), 11u);
+  EXPECT_EQ(v[0].type, Type::Array);
+  EXPECT_TRUE(v[0].items.empty());
+  EXPECT_EQ(v[1].type, Type::Object);
+  EXPECT_TRUE(v[1].members.empty());
+  EXPECT_EQ(v[1].find("k"), nullptr);
+  ASSERT_EQ(v[2].items.size(), 2u);
+  EXPECT_EQ(v[2].items[1].integer, 2);
+  ASSERT_NE(v[3].find("k"), nullptr);
+  EXPECT_EQ(v[3].find("k")->text, "v");
+  EXPECT_EQ(v[4].type, Type::String);
+  EXPECT_TRUE(v[4].text.empty());
+  EXPECT_EQ(v[5].type, Type::Int);
+  EXPECT_EQ(v[5].integer, 9007199254740993);  // beyond a double's exact whole numbers
+  EXPECT_EQ(v[5].number, 9007199254740992.0);
+  EXPECT_EQ(v[6].type, Type::Float);
+  EXPECT_EQ(v[6].number, -0.5);
+  EXPECT_EQ(v[7].type, Type::Bool);
+  EXPECT_FALSE(v[7].boolean);
+  EXPECT_TRUE(v[8].isNull());
+  EXPECT_EQ(v[8].find("k"), nullptr);  // no object, no members
+  ASSERT_EQ(v[9].items.size(), 1u);
+  EXPECT_TRUE(v[9].items[0].items.empty());
+  ASSERT_NE(v[10].find("e"), nullptr);
+  EXPECT_TRUE(v[10].find("e")->members.empty());
+}
+
 TEST(Json, ValuesKeepTheirLineAndColumn) {
   Document doc;
   ParseError error;

@@ -245,7 +245,8 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
 
   if (!hooksStarted_) startHooks();
 
-  for (const Planned& p : plan) {
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const Planned& p = plan[i];
     line_ = p.command.line;
     std::span<const std::string> args(p.command.words.data() + p.nameWords,
                                       p.command.words.size() - p.nameWords);
@@ -260,6 +261,19 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
                 << '\n';
       return 2;
     }
+    if (engine_->quitRequested()) {
+      // The game has ended, as a player's quit ends it: nothing but a restart can follow, and
+      // a scenario that expects more must fail rather than pass on a game that is gone.
+      out_ << "quit\n";
+      if (i + 1 < plan.size() && plan[i + 1].verb->name == "restart") continue;
+      if (i + 1 < plan.size()) {
+        out_ << "FAIL line " << plan[i + 1].command.line
+             << ": the game running, found it quit at line " << line_ << '\n';
+        out_.flush();
+        return 1;
+      }
+      break;
+    }
   }
   out_.flush();
   return 0;
@@ -271,7 +285,7 @@ void Runner::step() {
 }
 
 void Runner::frames(int count) {
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count && !engine_->quitRequested(); ++i)
     step();
 }
 
@@ -286,7 +300,7 @@ void Runner::runFor(double seconds) {
 bool Runner::runUntil(const std::function<bool()>& done, double seconds) {
   if (done()) return true;
   double elapsed = 0;
-  while (elapsed + 1e-9 < seconds) {
+  while (elapsed + 1e-9 < seconds && !engine_->quitRequested()) {
     step();
     elapsed += frameSeconds_;
     if (done()) return true;

@@ -1,0 +1,14 @@
+#pragma once
+// A more-games button that binds itself to the ad kit's instance at start-up.
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/ui/button.h"
+
+class MoreGames : public engine::Component {
+ public:
+  /// The button on this component's own object, taken at start-up.
+  engine::Ref<engine::Button> MoreAppsButton;
+
+  void onStart() override;
+};
