@@ -59,10 +59,10 @@ class AnimalOnFoot : public ::testing::TestWithParam<OnFootLevel> {
       collectWalkers(*root, found);
     return found;
   }
-  void expectOnGround(const char* when) {
-    std::vector<GameObject*> walking = walkers();
-    ASSERT_FALSE(walking.empty()) << "no animal walks " << when;
-    for (GameObject* animal : walking)
+  /// The animals that walk as the level begins; they are checked again later even when the
+  /// level has ended (and their walkers are off) by then.
+  void expectOnGround(const std::vector<GameObject*>& animals, const char* when) {
+    for (GameObject* animal : animals)
       EXPECT_NEAR(animal->position().y, 0, 1e-4) << animal->path() << " " << when;
   }
 
@@ -84,9 +84,11 @@ class AnimalOnFoot : public ::testing::TestWithParam<OnFootLevel> {
 
 TEST_P(AnimalOnFoot, TheWalkingAnimalStandsAndWalksOnTheGround) {
   play();
-  expectOnGround("as the level begins");
+  std::vector<GameObject*> walking = walkers();
+  ASSERT_FALSE(walking.empty()) << "no animal walks";
+  expectOnGround(walking, "as the level begins");
   walk(60);
-  expectOnGround("after a second's walk");
+  expectOnGround(walking, "after a second's walk");
 }
 
 TEST_P(AnimalOnFoot, TheWalkingAnimalsLegsSwingAsItWalks) {
