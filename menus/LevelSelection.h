@@ -21,9 +21,9 @@ struct AnimalMode;
 
 /// What sets one mode's screen apart from the others.
 struct LevelScreenTraits {
-  std::string_view modeFlag;    // "MHorse": the mode whose keys the screen uses
-  bool logsLevels = true;       // OnPlay writes "levels"
-  bool logsInBeforeNo = false;  // OnLevelSelect writes "in" before "level No"
+  std::string_view modeFlag = {};  // "MHorse": the mode whose keys the screen uses
+  bool logsLevels = true;          // OnPlay writes "levels"
+  bool logsInBeforeNo = false;     // OnLevelSelect writes "in" before "level No"
   // A screen of no animal mode (the farm run) names its keys and scene itself.
   std::string_view levelKey = {};
   std::string_view unlockKey = {};
