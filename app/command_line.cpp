@@ -49,6 +49,8 @@ std::string usageText() {
          "  --width W, --height H window size (default 1280 x 720)\n"
          "  --screenshot FILE     render in the window, write the last frame as a PNG and\n"
          "                        exit; after --frames N (default 1) or --scenario FILE\n"
+         "  --record FILE         write the game played in the window to FILE as a\n"
+         "                        scenario, which --headless --scenario FILE replays\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -73,6 +75,9 @@ std::string parseWindowOption(const std::string& arg,
   } else if (arg == "--screenshot") {
     if (!(problem = value(text)).empty()) return problem;
     o.screenshot = text;
+  } else if (arg == "--record") {
+    if (!(problem = value(text)).empty()) return problem;
+    o.record = text;
   } else {
     return "";
   }
@@ -181,6 +186,9 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
   if (o.screenshot && o.headless)
     return "--screenshot renders in the window; it can't be used with --headless";
   if (o.screenshot && o.checkScenes) return "--check-scenes runs on its own, without --screenshot";
+  if (o.record && (o.headless || o.scenario || o.frames || o.screenshot || o.checkScenes))
+    return "--record records a game played in the window; it can't be used with --headless, "
+           "--scenario, --frames, --screenshot or --check-scenes";
   // A scenario or a frame count runs headless, unless it is played for a screenshot.
   if ((o.scenario || o.frames) && !o.screenshot) o.headless = true;
   return o;

@@ -44,6 +44,8 @@ struct Options {
   std::optional<bool> fullscreen;
   /// Render in the window, write the last frame to this PNG, and exit.
   std::optional<std::filesystem::path> screenshot;
+  /// Write the game played in the window to this file as a scenario.
+  std::optional<std::filesystem::path> record;
 };
 
 /// The parsed options, or the message that explains the mistake.

@@ -17,6 +17,7 @@
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/sdl/window_frontend.h"
+#include "platform/preferences/preferences.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +67,12 @@ engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::pat
   w.pauseButtons = {.pauseOperation = "_pause", .resumeOperation = "_resume"};
   w.out = &std::cout;
   w.report = [](const std::string& message) { failure(message); };
+  w.preferencesFile = engine::defaultPreferencesFile();
+  w.fullscreenAsked = o.fullscreen;
+  w.assets = root / "assets";
+  w.record = o.record;
+  std::filesystem::path data = o.dataDir ? *o.dataDir : engine::defaultDataDir();
+  if (!data.empty()) w.replayFolder = data / "replays";
   return w;
 }
 
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
     std::string problem;
     window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
     if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
+    if (!window && o.record) return failure("--record needs a window: " + problem);
     if (!window) {
       std::cerr << kProgram << ": " << problem << "; playing headless\n";
       playHeadlessInstead(o, root);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_launcher.h"
@@ -140,21 +141,37 @@ void reportFrames(benchmark::State& state, double engineSeconds, double drawSeco
   state.counters["culled"] = stats.culled;
 }
 
+/// A window and the game in it, made as the game's start makes them.
+struct WindowedGame {
+  std::unique_ptr<engine::WindowFrontEnd> window;
+  std::optional<app::GameLauncher> launcher;
+  engine::Engine* game = nullptr;
+
+  /// False, with the benchmark skipped and the reason given, when either can't be made.
+  bool open(benchmark::State& state) {
+    std::string error;
+    window = engine::WindowFrontEnd::open(benchWindow(), error);
+    if (!window) {
+      state.SkipWithError(("no window (" + error + "); run bench/run-window-bench.sh").c_str());
+      return false;
+    }
+    launcher.emplace(benchGame());
+    game = launcher->launch(error);
+    if (!game) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    return true;
+  }
+};
+
 /// Frames of `scene` (or, when null, of the scene the game loads) drawn and shown.
 void runFrames(benchmark::State& state, std::unique_ptr<engine::Scene> scene,
                const char* sceneName) {
-  std::string error;
-  auto window = engine::WindowFrontEnd::open(benchWindow(), error);
-  if (!window) {
-    state.SkipWithError(("no window (" + error + "); run bench/run-window-bench.sh").c_str());
-    return;
-  }
-  app::GameLauncher launcher(benchGame());
-  engine::Engine* game = launcher.launch(error);
-  if (!game) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  WindowedGame windowed;
+  if (!windowed.open(state)) return;
+  engine::WindowFrontEnd* window = windowed.window.get();
+  engine::Engine* game = windowed.game;
   if (scene) {
     game->runScene(std::move(scene));
   } else {
@@ -198,14 +215,10 @@ BENCHMARK(BM_Frame_BusyWorld)
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    std::string error;
-    auto window = engine::WindowFrontEnd::open(benchWindow(), error);
-    if (!window) {
-      state.SkipWithError(("no window (" + error + "); run bench/run-window-bench.sh").c_str());
-      return;
-    }
-    app::GameLauncher launcher(benchGame());
-    engine::Engine* game = launcher.launch(error);
+    WindowedGame windowed;
+    if (!windowed.open(state)) return;
+    engine::WindowFrontEnd* window = windowed.window.get();
+    engine::Engine* game = windowed.game;
     game->loadScene("MainMenu");
     game->step(1.0 / 60);
     window->draw(*game);

@@ -33,7 +33,7 @@ constexpr LevelScreenTraits kDeer{.modeFlag = "MDeer"};
 constexpr LevelScreenTraits kDog{.modeFlag = "MDog"};
 
 constexpr LevelScreenTraits kFarmRun{
-    .levelKey = "LeveNo", .unlockKey = "FUnlockLevels", .scene = "FarmRun"};
+    .modeFlag = {}, .levelKey = "LeveNo", .unlockKey = "FUnlockLevels", .scene = "FarmRun"};
 
 }  // namespace
 

@@ -21,6 +21,20 @@
 using triggers::hide;
 using triggers::show;
 
+namespace {
+// One step of a parking stay: fills the bar a step at a time, true once it is full. A missing
+// bar never fills, so the stay never completes.
+bool parkingBarFull(engine::Image* bar) {
+  if (!bar) return false;
+  float fill = bar->fillAmount();
+  if (fill < 1) {
+    bar->setFillAmount(fill + playerscript::kParkingStep);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 const engine::ObjectRef* playerscript::modeControls(const AnimalMode& mode) const {
   // In the order of kAnimalModes; a test pins that each is the field the table names.
   const std::array<const engine::ObjectRef*, kAnimalModes.size()> controls{
@@ -125,13 +139,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
   if (volume.destroyPending()) return;
   if (volume.compareTag("parking")) {
     holdTruck(volume);
-    engine::Image* bar = wired(_parkingimg);
-    if (!bar) return;
-    float fill = bar->fillAmount();
-    if (fill < 1) {
-      bar->setFillAmount(fill + kParkingStep);
-      return;
-    }
+    if (!parkingBarFull(wired(_parkingimg))) return;
     completeParking(volume);
   }
   if (volume.compareTag("park1")) {
@@ -139,13 +147,7 @@ void playerscript::onTriggerStay(engine::Collider& other) {
     // filling the bar would end in a hand-over to nobody, with the truck stuck for good.
     if (!findFirstAnimal("this \"park1\" step")) return;
     holdTruck(volume);
-    engine::Image* bar = wired(_parkingimg);
-    if (!bar) return;
-    float fill = bar->fillAmount();
-    if (fill < 1) {
-      bar->setFillAmount(fill + kParkingStep);
-      return;
-    }
+    if (!parkingBarFull(wired(_parkingimg))) return;
     completePark1();
   }
 }

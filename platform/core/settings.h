@@ -16,6 +16,8 @@ class SettingsStore {
   /// The stored value, or 0 when the key was never written.
   virtual int32_t getInt(std::string_view key) = 0;
   virtual void setInt(std::string_view key, int32_t value) = 0;
+  /// Every key that reads other than absent, with what it reads now.
+  virtual std::map<std::string, int32_t, std::less<>> entries() = 0;
   /// Makes this frame's writes durable. Called by the engine at the end of every frame.
   virtual void commit() = 0;
   /// The last commit, when the game ends: tries harder than a frame's commit may. Returns ""
@@ -35,6 +37,7 @@ class MemorySettings : public SettingsStore {
     return it == values_.end() ? 0 : it->second;
   }
   void setInt(std::string_view key, int32_t value) override { values_[std::string(key)] = value; }
+  std::map<std::string, int32_t, std::less<>> entries() override { return values_; }
   void commit() override { ++commits_; }
   int commitCount() const { return commits_; }
   const std::map<std::string, int32_t, std::less<>>& values() const { return values_; }

@@ -1,7 +1,7 @@
 #include "platform/engine/scene_loader.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace engine {
 

@@ -24,6 +24,11 @@ float Input::axis(std::string_view name) const {
   return std::clamp(best, -1.0f, 1.0f);
 }
 
+float Input::sourceAxis(InputSource source, std::string_view name) const {
+  auto it = values_.find(std::pair(source, std::string(name)));
+  return it == values_.end() ? 0.0f : it->second;
+}
+
 void Input::setAxis(InputSource source, std::string_view name, float value) {
   values_[{source, std::string(name)}] = std::clamp(value, -1.0f, 1.0f);
 }

@@ -32,6 +32,8 @@ class Input : public EngineSystem {
 
   /// The axis value: of all sources, the one pushed furthest, clamped to [-1, 1].
   float axis(std::string_view name) const;
+  /// One source's value of an axis, 0 when it never set it.
+  float sourceAxis(InputSource source, std::string_view name) const;
   /// Sets one source's value of an axis (held until changed).
   void setAxis(InputSource source, std::string_view name, float value);
   /// Clears every axis value of one source.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/render/shapes.h"
 
 namespace engine {

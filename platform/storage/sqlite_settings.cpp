@@ -123,9 +123,26 @@ bool needsRecovery(sqlite3* db) {
          code == SQLITE_READONLY_CANTINIT;
 }
 
+/// Holds one read transaction open, so that every look of an inspection sees the same
+/// snapshot: another copy of the game may commit its set-up between two of them.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(sqlite3* db) : db_(db), began_(exec(db, "BEGIN")) {}
+  ~ReadSnapshot() {
+    if (began_) exec(db_, "COMMIT");
+  }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  sqlite3* db_;
+  bool began_;
+};
+
 /// The verdict on a database, read through the open connection `db`.
 FileState inspectWith(sqlite3* db, std::string& reason) {
   auto message = [db] { return std::string(sqlite3_errmsg(db)); };
+  ReadSnapshot snapshot(db);
   Statement schema;
   if (!schema.prepare(db, "SELECT type, name, sql FROM sqlite_schema")) {
     if (needsRecovery(db)) return FileState::NeedsRecovery;
@@ -505,6 +522,14 @@ int32_t SqliteSettings::getInt(std::string_view key) {
   impl_->refresh();
   auto it = impl_->stored.find(key);
   return it == impl_->stored.end() ? 0 : it->second;
+}
+
+std::map<std::string, int32_t, std::less<>> SqliteSettings::entries() {
+  impl_->refresh();
+  std::map<std::string, int32_t, std::less<>> all = impl_->stored;
+  for (const auto& [key, value] : impl_->pending)
+    all[key] = value;
+  return all;
 }
 
 void SqliteSettings::setInt(std::string_view key, int32_t value) {

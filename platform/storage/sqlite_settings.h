@@ -36,6 +36,7 @@ class SqliteSettings : public SettingsStore {
 
   int32_t getInt(std::string_view key) override;
   void setInt(std::string_view key, int32_t value) override;
+  std::map<std::string, int32_t, std::less<>> entries() override;
   /// Writes the pending values in one transaction. When that fails, the failure is an error
   /// line naming the file and the values stay pending for the next commit.
   void commit() override;

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/button_presses.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ void Button::removeAllListeners() {
 
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
+  if (auto* presses = engine().findSystem<ButtonPresses>(); presses && presses->watcher)
+    presses->watcher(*this);
   Log& log = engine().log();
   // A listener may change this button (rebind it, destroy it): run over a copy, and stop
   // when the button itself is gone.

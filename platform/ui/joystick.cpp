@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 
 namespace engine {

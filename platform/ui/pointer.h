@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/core/handle.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/layout.h"
 
 namespace engine {

@@ -23,6 +23,11 @@ TEST(WindowOptions, SizeFullscreenAndScreenshotAreRead) {
   EXPECT_EQ(std::get<app::Options>(windowed).fullscreen, false);
   EXPECT_FALSE(std::get<app::Options>(windowed).headless);
 
+  auto recorded = app::parseCommandLine({"--record", "game.scenario", "--scene", "MainMenu"});
+  ASSERT_TRUE(std::holds_alternative<app::Options>(recorded));
+  EXPECT_EQ(std::get<app::Options>(recorded).record, "game.scenario");
+  EXPECT_FALSE(std::get<app::Options>(recorded).headless);
+
   auto plain = app::parseCommandLine({});
   EXPECT_FALSE(std::get<app::Options>(plain).fullscreen) << "windowed unless asked";
 }
@@ -41,7 +46,24 @@ TEST(WindowOptions, MistakesAreOneClearMessage) {
       {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed can't be used together"},
       {{"--screenshot", "s.png", "--headless"},
        "--screenshot renders in the window; it can't be used with --headless"},
+      {{"--record"}, "--record needs a value (see --help)"},
   };
+  // A recording is of a game played by a person in the window.
+  const std::string recordAlone =
+      "--record records a game played in the window; it can't be used with --headless, "
+      "--scenario, --frames, --screenshot or --check-scenes";
+  for (std::vector<std::string> other :
+       std::vector<std::vector<std::string>>{{"--headless"},
+                                             {"--scenario", "s"},
+                                             {"--frames", "5"},
+                                             {"--screenshot", "s.png"},
+                                             {"--check-scenes"}}) {
+    other.insert(other.begin(), {"--record", "game.scenario"});
+    auto parsed = app::parseCommandLine(other);
+    auto* mistake = std::get_if<std::string>(&parsed);
+    ASSERT_NE(mistake, nullptr) << other[2];
+    EXPECT_EQ(*mistake, recordAlone) << other[2];
+  }
   for (const Case& c : cases) {
     auto parsed = app::parseCommandLine(c.args);
     auto* mistake = std::get_if<std::string>(&parsed);

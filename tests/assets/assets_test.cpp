@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/assets/mesh_data.h"
+#include "tests/assets/model_words.h"
 
 namespace {
 
@@ -42,18 +43,7 @@ std::string assetName(const fs::path& file) {
   return fs::relative(file, kAssets).string();
 }
 
-// The words after `keyword` on each line that starts with it ("usemtl", "newmtl", "mtllib").
-std::vector<std::string> namesAfter(const fs::path& file, const std::string& keyword) {
-  std::ifstream in(file);
-  std::vector<std::string> names;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first, name;
-    if (words >> first && first == keyword && words >> name) names.push_back(name);
-  }
-  return names;
-}
+using asset_test::namesAfter;
 
 struct Bounds {
   Vec3 low{INFINITY, INFINITY, INFINITY};

@@ -16,6 +16,7 @@
 #include "platform/input/steering.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/truck_driving.h"
+#include "tests/support/one_scene.h"
 
 namespace engine {
 namespace {
@@ -52,20 +53,10 @@ class AutopilotTrail : public Component {
 RC_REGISTER_COMPONENT(AutopilotTrail, [](auto&) {});
 
 /// "Farm": two walkers (the horse's disabled), a route point, a barn and a parked truck.
-class FarmScenes : public SceneProvider {
- public:
-  std::optional<std::string> nameAt(int i) const override {
-    return i == 0 ? std::optional<std::string>("Farm") : std::nullopt;
-  }
-  int indexOf(const std::string& name) const override { return name == "Farm" ? 0 : -1; }
-  std::unique_ptr<Scene> build(const std::string& name, std::string& error) override {
-    if (name != "Farm") {
-      error = "no scene " + name;
-      return nullptr;
-    }
-    auto s = std::make_unique<Scene>("Farm", 0);
+std::unique_ptr<SceneProvider> farmScenes() {
+  return std::make_unique<test_support::OneScene>("Farm", [](Scene& scene) {
     auto walker = [&](const char* n, Vec3 at, bool enabled) -> GameObject& {
-      GameObject& o = s->createObject({.name = n, .position = at});
+      GameObject& o = scene.createObject({.name = n, .position = at});
       o.addComponent<RigidBody>().isKinematic = true;
       o.addChild({.name = "Body"}).addComponent<CircleCollider>().radius = 0.4f;
       o.addComponent<AutopilotWalker>().setEnabled(enabled);
@@ -74,26 +65,25 @@ class FarmScenes : public SceneProvider {
     walker("Horse", {20, 0, 0}, false);
     GameObject& dog = walker("Dog", {}, true);
     dog.addComponent<AutopilotTrail>();
-    GameObject& turn = s->createObject({.name = "Turn", .position = {-6, 0, 6}});
+    GameObject& turn = scene.createObject({.name = "Turn", .position = {-6, 0, 6}});
     auto& route = dog.addComponent<RoutePoints>();
     route.points = {ObjectRef(&turn)};
     route.radius = 1;
-    GameObject& barn = s->createObject({.name = "Barn", .position = {6, 0, 14}});
+    GameObject& barn = scene.createObject({.name = "Barn", .position = {6, 0, 14}});
     auto& door = barn.addComponent<BoxCollider>();
     door.isTrigger = true;
     door.size = {2, 2, 2};
-    s->createObject({.name = "Marker", .position = {0, 0, 30}}).addComponent<BoxCollider>();
-    GameObject& truck = s->createObject({.name = "Truck", .position = {-20, 0, 0}});
+    scene.createObject({.name = "Marker", .position = {0, 0, 30}}).addComponent<BoxCollider>();
+    GameObject& truck = scene.createObject({.name = "Truck", .position = {-20, 0, 0}});
     truck.addComponent<BoxCollider>();
     truck.addComponent<RigidBody>().isKinematic = true;  // held while the dog walks
     truck.addComponent<TruckDriving>();
-    return s;
-  }
-};
+  });
+}
 
 class AutopilotTest : public ::testing::Test {
  protected:
-  AutopilotTest() { engine_.setSceneProvider(std::make_unique<FarmScenes>()); }
+  AutopilotTest() { engine_.setSceneProvider(farmScenes()); }
   int run(const std::string& text) {
     scenario::Runner runner(engine_, out_, 1.0 / 60);
     return runner.runText(text, "autopilot.scenario");

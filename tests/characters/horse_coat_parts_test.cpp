@@ -17,24 +17,14 @@
 #include "platform/data/scene_catalog.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "tests/assets/model_words.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kAssets = fs::path(RC_SOURCE_DIR) / "assets";
 
-/// The words after `keyword` on the lines of `file` that start with it, in order.
-std::vector<std::string> namesAfter(const fs::path& file, const std::string& keyword) {
-  std::ifstream in(file);
-  std::vector<std::string> names;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first, name;
-    if (words >> first && first == keyword && words >> name) names.push_back(name);
-  }
-  return names;
-}
+using asset_test::namesAfter;
 
 TEST(HorseCoatParts, EveryDressedMeshIsCoatOnlyAndEveryCoatLeadsWithTheCoat) {
   engine::Engine engine;

@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "platform/services/services.h"
 #include "platform/ui/text.h"
+#include "tests/support/one_scene.h"
 
 namespace engine {
 namespace {
@@ -48,28 +49,17 @@ RC_REGISTER_COMPONENT(VerbProbe, [](auto& k) {
 });
 
 // "Pen": /Probe (VerbProbe, Text, a dynamic RigidBody) and /Other (Text).
-class PenScenes : public SceneProvider {
- public:
-  std::optional<std::string> nameAt(int i) const override {
-    return i == 0 ? std::optional<std::string>("Pen") : std::nullopt;
-  }
-  int indexOf(const std::string& name) const override { return name == "Pen" ? 0 : -1; }
-  std::unique_ptr<Scene> build(const std::string& name, std::string& error) override {
-    if (name != "Pen") {
-      error = "no scene " + name;
-      return nullptr;
-    }
-    auto scene = std::make_unique<Scene>(name, 0);
-    GameObject& probe = scene->createObject({.name = "Probe"});
+std::unique_ptr<SceneProvider> penScenes() {
+  return std::make_unique<test_support::OneScene>("Pen", [](Scene& scene) {
+    GameObject& probe = scene.createObject({.name = "Probe"});
     probe.addComponent<VerbProbe>();
     probe.addComponent<Text>();
     probe.addComponent<RigidBody>();
     probe.addComponent<BoxCollider>();
-    GameObject& other = scene->createObject({.name = "Other"});
+    GameObject& other = scene.createObject({.name = "Other"});
     other.addComponent<Text>();
-    return scene;
-  }
-};
+  });
+}
 
 struct RunResult {
   int code;
@@ -79,7 +69,7 @@ struct RunResult {
 
 RunResult run(const std::string& text, scenario::GameLauncher* launcher = nullptr) {
   Engine engine;
-  engine.setSceneProvider(std::make_unique<PenScenes>());
+  engine.setSceneProvider(penScenes());
   std::ostringstream out;
   int code;
   testing::internal::CaptureStderr();
@@ -234,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MoveVerb, PlacesTheObjectTurnsItAndStopsItsBody) {
   Engine engine;
-  engine.setSceneProvider(std::make_unique<PenScenes>());
+  engine.setSceneProvider(penScenes());
   std::ostringstream out;
   scenario::Runner runner(engine, out, 1.0 / 60);
   ASSERT_EQ(runner.runText("load Pen\n", "a.scenario"), 0) << out.str();
@@ -284,7 +274,7 @@ class PenLauncher : public scenario::GameLauncher {
     for (auto& [key, value] : kept_)
       settings->setInt(key, value);
     game_->setSettings(std::move(settings));
-    game_->setSceneProvider(std::make_unique<PenScenes>());
+    game_->setSceneProvider(penScenes());
   }
   std::unique_ptr<Engine> game_;
   std::map<std::string, int32_t, std::less<>> kept_;

@@ -23,7 +23,7 @@ std::string escapePipes(const std::string& text) {
 }
 
 /// The README row a verb needs: "| `USAGE` | MEANING |".
-std::string readmeRow(const engine::scenario::VerbSpec& verb) {
+std::string readmeRow(const engine::scenario::Verb& verb) {
   return "| `" + escapePipes(verb.usage) + "` | " + escapePipes(verb.help) + " |";
 }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "tests/support/gameplay_level.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ constexpr double kFrame = 1.0 / 60;
 class KitMotion : public ::testing::Test {
  protected:
   void play(const char* flag, const char* levelKey, int level) {
-    std::string error;
-    auto catalog = engine::SceneCatalog::open(RC_SOURCE_DIR, {}, error);
-    ASSERT_TRUE(catalog) << error;
-    engine.setSceneProvider(std::move(catalog));
-    for (const char* f : {"MHorse", "MLion", "MSheep", "MCow", "MDeer", "MDog"})
-      engine.settings().setInt(f, std::string(f) == flag ? 1 : 0);
-    engine.settings().setInt(levelKey, level);
-    engine.loadScene("Gameplay");
+    test_support::useGameScenes(engine);
+    if (HasFatalFailure()) return;
+    test_support::loadLevel(engine, flag, levelKey, level);
     run(0.05);
   }
   void run(double seconds) {

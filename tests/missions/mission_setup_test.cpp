@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "progress/TimeCounter.h"
+#include "tests/missions/gameplay_scene.h"
 #include "triggers/ArrowTarget.h"
 #include "triggers/playerscript.h"
 
@@ -28,56 +29,7 @@ namespace {
 
 using engine::GameObject;
 
-constexpr double kFrame = 1.0 / 60;
-
-class GameplayScene : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    auto catalog = engine::SceneCatalog::open(RC_SOURCE_DIR, {}, error);
-    ASSERT_TRUE(catalog) << error;
-    engine.setSceneProvider(std::move(catalog));
-  }
-
-  /// Stores the keys as mode and level selection do, loads "Gameplay" and runs the set-up.
-  void play(const char* flag, const char* levelKey, int32_t level) {
-    for (const char* f : {"MHorse", "MLion", "MSheep", "MCow", "MDeer", "MDog"})
-      engine.settings().setInt(f, std::string(f) == flag ? 1 : 0);
-    engine.settings().setInt(levelKey, level);
-    engine.loadScene("Gameplay");
-    frames(3);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
-  }
-  void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
-  GameObject* at(const std::string& path) {
-    GameObject* o = engine.scene().findPath(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o;
-  }
-  bool active(const std::string& path) {
-    GameObject* o = at(path);
-    return o && o->activeInHierarchy();
-  }
-  template <class T>
-  T& component(const std::string& path) {
-    GameObject* o = at(path);
-    T* c = o ? o->getComponent<T>() : nullptr;
-    if (!c) throw std::runtime_error("no component at " + path);
-    return *c;
-  }
-  int errorsNaming(const std::string& text) const {
-    auto errors = log.errors();
-    return static_cast<int>(std::count_if(errors.begin(), errors.end(), [&](auto& line) {
-      return line.find(text) != std::string::npos;
-    }));
-  }
-
-  engine::Engine engine;
-  engine::LogCapture log{engine.log()};
-};
+using mission_test::GameplayScene;
 
 // ---- Horse
 

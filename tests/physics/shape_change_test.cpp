@@ -5,10 +5,11 @@
 
 #include <sstream>
 
-#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/physics/physics.h"
+#include "tests/support/one_scene.h"
 
 namespace engine {
 namespace {
@@ -23,27 +24,16 @@ RC_REGISTER_COMPONENT(PhysicsGateProbe,
 
 // "Gate": a static box at the origin (1 x 1, a solid) and a still kinematic cow 2 units
 // along +X.
-class GateScenes : public SceneProvider {
- public:
-  std::optional<std::string> nameAt(int i) const override {
-    return i == 0 ? std::optional<std::string>("Gate") : std::nullopt;
-  }
-  int indexOf(const std::string& name) const override { return name == "Gate" ? 0 : -1; }
-  std::unique_ptr<Scene> build(const std::string& name, std::string& error) override {
-    if (name != "Gate") {
-      error = "no scene " + name;
-      return nullptr;
-    }
-    auto scene = std::make_unique<Scene>(name, 0);
-    GameObject& gate = scene->createObject({.name = "Gate"});
+std::unique_ptr<SceneProvider> gateScenes() {
+  return std::make_unique<test_support::OneScene>("Gate", [](Scene& scene) {
+    GameObject& gate = scene.createObject({.name = "Gate"});
     gate.addComponent<BoxCollider>();
     gate.addComponent<PhysicsGateProbe>();
-    GameObject& cow = scene->createObject({.name = "Cow", .position = {2, 0, 0}});
+    GameObject& cow = scene.createObject({.name = "Cow", .position = {2, 0, 0}});
     cow.addComponent<BoxCollider>();
     cow.addComponent<RigidBody>().isKinematic = true;
-    return scene;
-  }
-};
+  });
+}
 
 TEST(ShapeChange, StaticColliderWrittenInPlayTakesItsNewShape) {
   struct Case {
@@ -67,7 +57,7 @@ TEST(ShapeChange, StaticColliderWrittenInPlayTakesItsNewShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Engine engine;
-    engine.setSceneProvider(std::make_unique<GateScenes>());
+    engine.setSceneProvider(gateScenes());
     std::ostringstream out;
     scenario::Runner runner(engine, out, 1.0 / 60);
     const std::string script = std::string("load Gate\nframes 1\n") + c.writes +

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
+#include "platform/assets/mesh_data.h"
 #include "platform/engine/engine.h"
 #include "platform/render/draw_list.h"
-#include "platform/assets/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shapes.h"
 #include "tests/support/run_binary.h"

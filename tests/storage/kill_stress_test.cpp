@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,52 +12,19 @@
 #include <string>
 
 #include "platform/storage/sqlite_settings.h"
+#include "tests/storage/frame_writer.h"
 #include "tests/storage/temp_dir.h"
 
 namespace {
 
 using engine::SqliteSettings;
+using storage_test::frameKey;
+using storage_test::integrityCheck;
+using storage_test::writeFramesUntilKilled;
 
 constexpr int kTrials = 500;
 // Kills land from the first instant of the start to a few milliseconds into the commits.
 constexpr int kLatestKillMicroseconds = 4000;
-
-std::string frameKey(int32_t k) {
-  return "k" + std::to_string(k);
-}
-
-/// The child: opens the store as the game's start does, then commits frames from `first` on,
-/// reporting each on `out`, until it is killed.
-[[noreturn]] void writeFramesUntilKilled(const std::filesystem::path& file, int32_t first,
-                                         int out) {
-  std::string error;
-  auto store = SqliteSettings::open(file, error);
-  if (!store) {
-    fprintf(stderr, "%s\n", error.c_str());
-    _exit(3);
-  }
-  for (int32_t k = first;; ++k) {
-    store->setInt("frame", k);
-    store->setInt("pair", -k);
-    store->setInt(frameKey(k), k);
-    store->commit();
-    if (store->pendingCount() != 0) _exit(4);
-    if (write(out, &k, sizeof k) != static_cast<ssize_t>(sizeof k)) _exit(5);
-  }
-}
-
-std::string integrityCheck(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* s = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return verdict;
-}
 
 void removeStore(const std::filesystem::path& file) {
   std::error_code ec;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,50 +11,15 @@
 #include <string>
 
 #include "platform/storage/sqlite_settings.h"
+#include "tests/storage/frame_writer.h"
 #include "tests/storage/temp_dir.h"
 
 namespace {
 
 using engine::SqliteSettings;
-
-std::string frameKey(int32_t k) {
-  return "k" + std::to_string(k);
-}
-
-// Each frame k writes "frame" = k, "pair" = -k (so a half-committed frame shows as a mismatch)
-// and a key of its own, "k<k>" = k (so a lost earlier frame shows as a missing key).
-void writeFrame(SqliteSettings& store, int32_t k) {
-  store.setInt("frame", k);
-  store.setInt("pair", -k);
-  store.setInt(frameKey(k), k);
-}
-
-/// The child: commits frames from `first` on, reporting each committed frame on `out`, until
-/// it is killed.
-[[noreturn]] void writeFramesForever(const std::filesystem::path& file, int32_t first, int out) {
-  std::string error;
-  auto store = SqliteSettings::open(file, error);
-  if (!store) _exit(3);
-  for (int32_t k = first;; ++k) {
-    writeFrame(*store, k);
-    store->commit();
-    if (store->pendingCount() != 0) _exit(4);
-    if (write(out, &k, sizeof k) != static_cast<ssize_t>(sizeof k)) _exit(5);
-  }
-}
-
-std::string integrityCheck(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* s = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return verdict;
-}
+using storage_test::frameKey;
+using storage_test::integrityCheck;
+using storage_test::writeFramesUntilKilled;
 
 TEST(SqliteSettingsKill, KilledWriterLosesAtMostTheFrameInFlight) {
   storage_test::TempDir dir;
@@ -72,7 +36,7 @@ TEST(SqliteSettingsKill, KilledWriterLosesAtMostTheFrameInFlight) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(fds[0]);
-      writeFramesForever(file, first, fds[1]);
+      writeFramesUntilKilled(file, first, fds[1]);
     }
     close(fds[1]);
 

@@ -16,6 +16,7 @@
 #include "platform/frontend/sdl/sdl_input.h"
 #include "platform/frontend/sdl/sdl_window.h"
 #include "platform/input/input.h"
+#include "platform/preferences/player_preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
@@ -198,12 +199,92 @@ TEST_F(WindowInput, TheMouseAndFingersPressTheButtonsUnderThem) {
   EXPECT_EQ(presses.size(), 2u);
 }
 
-TEST_F(WindowInput, F11SwitchesFullscreen) {
+TEST_F(WindowInput, F11SwitchesFullscreenAndKeepsItAsTheSetting) {
+  auto& prefs = eng.system<engine::PlayerPreferences>();
   ASSERT_FALSE(window_->fullscreen());
   send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11));
   EXPECT_TRUE(window_->fullscreen());
+  EXPECT_TRUE(prefs.get().fullscreen);
   send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11));
   EXPECT_FALSE(window_->fullscreen());
+  EXPECT_FALSE(prefs.get().fullscreen);
+}
+
+TEST_F(WindowInput, KeysDoWhatTheBindingsSay) {
+  auto& prefs = eng.system<engine::PlayerPreferences>();
+  prefs.change([](engine::Preferences& p) {
+    p.bindKey(engine::Action::Forward, "I");
+    p.bindKey(engine::Action::TurnLeft, "W");  // taken from forward
+  });
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_I));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_I));
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 0);
+  EXPECT_TRUE(input().keyDown(Key::A));
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_W));
+
+  // Two keys of one action: it is held while either is.
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_I));
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP));
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_I));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_UP));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 0);
+
+  // The pause binding moves Esc's job too.
+  prefs.change([](engine::Preferences& p) { p.bindKey(engine::Action::Pause, "P"); });
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  EXPECT_TRUE(presses.empty());
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_P));
+  EXPECT_EQ(presses, std::vector<std::string>{"pause"});
+}
+
+TEST_F(WindowInput, AnUnknownKeyNameIsReportedOnceAndLeftOut) {
+  std::vector<std::string> reports;
+  input_->setReport([&](const std::string& line) { reports.push_back(line); });
+  auto& prefs = eng.system<engine::PlayerPreferences>();
+  prefs.change([](engine::Preferences& p) {
+    p.binding(engine::Action::Run).keys = {"Left Shoe", "Right Shift"};
+  });
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT));
+  EXPECT_FLOAT_EQ(input().axis("run"), 1);
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_RSHIFT));
+  EXPECT_EQ(reports, std::vector<std::string>{"settings file : \"bindings\".\"run\": no key is "
+                                              "named \"Left Shoe\"; left out"});
+}
+
+TEST_F(WindowInput, TheSettingsScreenTakesTheNextKeyOrButtonAsTheBinding) {
+  auto& prefs = eng.system<engine::PlayerPreferences>();
+  prefs.waitFor(engine::PlayerPreferences::Waiting{engine::Action::Forward, false});
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_K));
+  EXPECT_FALSE(prefs.waiting());
+  EXPECT_EQ(prefs.get().binding(engine::Action::Forward).keys,
+            (std::vector<std::string>{"K", "Up"}));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 0) << "the key was taken, not played";
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_K));
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_K));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
+  send(keyEvent(SDL_KEYUP, SDL_SCANCODE_K));
+
+  // Esc stops waiting and keeps the binding; it doesn't pause.
+  prefs.waitFor(engine::PlayerPreferences::Waiting{engine::Action::Back, false});
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  EXPECT_FALSE(prefs.waiting());
+  EXPECT_TRUE(presses.empty());
+  EXPECT_EQ(prefs.get().binding(engine::Action::Back).keys,
+            (std::vector<std::string>{"S", "Down"}));
+
+  // Waiting for a gamepad button, keys are played as usual; the button is taken.
+  prefs.waitFor(engine::PlayerPreferences::Waiting{engine::Action::Run, true});
+  send(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP));
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_X;
+  send(button);
+  EXPECT_FALSE(prefs.waiting());
+  EXPECT_EQ(prefs.get().binding(engine::Action::Run).button, "x");
 }
 
 }  // namespace

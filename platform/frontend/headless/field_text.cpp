@@ -27,14 +27,16 @@ std::optional<float> parseFloat(std::string_view text, std::string& error) {
   return static_cast<float>(*v);
 }
 
-std::optional<Vec3> parseVector(std::string_view text, std::string& error) {
+/// The items of a list of numbers as a scenario writes one: separated by commas or blanks,
+/// optionally in () or [].
+std::vector<std::string_view> listItems(std::string_view text) {
   std::string_view body = text;
   if (body.size() >= 2 &&
       ((body.front() == '(' && body.back() == ')') || (body.front() == '[' && body.back() == ']')))
     body = body.substr(1, body.size() - 2);
-  std::vector<float> numbers;
-  size_t i = 0;
+  std::vector<std::string_view> items;
   auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
+  size_t i = 0;
   while (i < body.size()) {
     while (i < body.size() && separator(body[i]))
       ++i;
@@ -42,7 +44,15 @@ std::optional<Vec3> parseVector(std::string_view text, std::string& error) {
     size_t start = i;
     while (i < body.size() && !separator(body[i]))
       ++i;
-    std::optional<float> n = parseFloat(body.substr(start, i - start), error);
+    items.push_back(body.substr(start, i - start));
+  }
+  return items;
+}
+
+std::optional<Vec3> parseVector(std::string_view text, std::string& error) {
+  std::vector<float> numbers;
+  for (std::string_view item : listItems(text)) {
+    std::optional<float> n = parseFloat(item, error);
     if (!n) return std::nullopt;
     numbers.push_back(*n);
   }
@@ -108,20 +118,8 @@ class SceneDataText {
       value_.boolean = text == "true";
       return;
     }
-    std::string_view body = text;
-    if (body.size() >= 2 && ((body.front() == '(' && body.back() == ')') ||
-                             (body.front() == '[' && body.back() == ']')))
-      body = body.substr(1, body.size() - 2);
-    auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
-    size_t i = 0;
-    while (i < body.size()) {
-      while (i < body.size() && separator(body[i]))
-        ++i;
-      if (i >= body.size()) break;
-      size_t start = i;
-      while (i < body.size() && !separator(body[i]))
-        ++i;
-      std::optional<double> n = parseNumberArg(body.substr(start, i - start));
+    for (std::string_view word : listItems(text)) {
+      std::optional<double> n = parseNumberArg(word);
       if (!n) {
         items_.clear();
         return;  // not a list of numbers: a text

@@ -14,8 +14,8 @@
 namespace engine::scenario {
 namespace {
 
-std::vector<VerbSpec>& verbTable() {
-  static std::vector<VerbSpec> table;
+std::vector<Verb>& verbTable() {
+  static std::vector<Verb> table;
   return table;
 }
 
@@ -29,17 +29,17 @@ std::vector<RunHook>& runHooks() {
   return hooks;
 }
 
-const VerbSpec* findVerb(const std::vector<std::string>& words, size_t& nameWords) {
+const Verb* findVerb(const std::vector<std::string>& words, size_t& nameWords) {
   auto& table = verbTable();
   if (words.size() >= 2) {
     std::string two = words[0] + " " + words[1];
-    for (const VerbSpec& v : table)
+    for (const Verb& v : table)
       if (v.name == two) {
         nameWords = 2;
         return &v;
       }
   }
-  for (const VerbSpec& v : table)
+  for (const Verb& v : table)
     if (v.name == words[0]) {
       nameWords = 1;
       return &v;
@@ -92,9 +92,9 @@ std::optional<std::vector<std::string>> splitLine(std::string_view line, std::st
   return words;
 }
 
-bool addVerb(VerbSpec verb) {
+bool addVerb(Verb verb) {
   auto& table = verbTable();
-  auto same = [&](const VerbSpec& v) { return v.name == verb.name; };
+  auto same = [&](const Verb& v) { return v.name == verb.name; };
   if (std::find_if(table.begin(), table.end(), same) != table.end()) {
     std::cerr << "scenario verb \"" << verb.name << "\" is registered twice\n";
     std::abort();
@@ -108,18 +108,17 @@ bool addRunHook(std::function<void(Runner&)> start, std::function<void(Runner&)>
   return true;
 }
 
-std::vector<const VerbSpec*> verbs() {
-  std::vector<const VerbSpec*> out;
-  for (const VerbSpec& v : verbTable())
+std::vector<const Verb*> verbs() {
+  std::vector<const Verb*> out;
+  for (const Verb& v : verbTable())
     out.push_back(&v);
-  std::sort(out.begin(), out.end(),
-            [](const VerbSpec* a, const VerbSpec* b) { return a->name < b->name; });
+  std::sort(out.begin(), out.end(), [](const Verb* a, const Verb* b) { return a->name < b->name; });
   return out;
 }
 
 std::string verbHelpText() {
   std::string text;
-  for (const VerbSpec* verb : verbs()) {
+  for (const Verb* verb : verbs()) {
     text += "  " + verb->usage + "\n";
     if (!verb->help.empty()) text += "      " + verb->help + "\n";
   }
@@ -205,7 +204,7 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
   fileName_ = fileName;
   struct Planned {
     Command command;
-    const VerbSpec* verb;
+    const Verb* verb;
     size_t nameWords;
   };
   std::vector<Planned> plan;
@@ -230,7 +229,7 @@ int Runner::runText(std::string_view text, const std::string& fileName) {
     if (!words) return malformed(error);
     if (words->empty()) continue;
     size_t nameWords = 0;
-    const VerbSpec* verb = findVerb(*words, nameWords);
+    const Verb* verb = findVerb(*words, nameWords);
     if (!verb) return malformed("unknown command \"" + (*words)[0] + "\"");
     std::span<const std::string> args(words->data() + nameWords, words->size() - nameWords);
     if (static_cast<int>(args.size()) < verb->minArgs ||

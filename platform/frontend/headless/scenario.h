@@ -57,7 +57,8 @@ struct VerbResult {
 
 class Runner;
 
-struct VerbSpec {
+/// One scenario command: how it is written, what it checks before a run, and what it does.
+struct Verb {
   /// One or two words: "wait", "expect text".
   std::string name;
   /// Arguments after the name.
@@ -73,13 +74,13 @@ struct VerbSpec {
 };
 
 /// Adds a verb; returns true so that it can initialise a static.
-bool addVerb(VerbSpec verb);
+bool addVerb(Verb verb);
 /// Adds hooks that attach observers (such as the printing of analytics events) to the game
 /// a run drives: `start` is called when a game starts within the run (before the first
 /// command, and after each `restart`), `end` before that game's engine goes away.
 bool addRunHook(std::function<void(Runner&)> start, std::function<void(Runner&)> end = {});
 /// Every registered verb, sorted by name.
-std::vector<const VerbSpec*> verbs();
+std::vector<const Verb*> verbs();
 /// The verbs as --help lists them: each one's usage, then its line of help.
 std::string verbHelpText();
 
@@ -103,7 +104,7 @@ class GameLauncher {
 /// Registers a verb from a file of its subsystem: RC_SCENARIO_VERB({.name = "wait", ...});
 #define RC_SCENARIO_VERB(...)                                                   \
   [[maybe_unused]] static const bool RC_SCENARIO_VERB_CAT(rc_verb_, __LINE__) = \
-      ::engine::scenario::addVerb(::engine::scenario::VerbSpec __VA_ARGS__)
+      ::engine::scenario::addVerb(::engine::scenario::Verb __VA_ARGS__)
 
 class Runner {
  public:

@@ -170,10 +170,11 @@ void SceneRenderer::draw(Engine& engine, ScreenSize screen) {
   glViewport(0, 0, static_cast<GLsizei>(screen.width), static_cast<GLsizei>(screen.height));
   float aspect = screen.height > 0 ? screen.width / screen.height : 1;
   auto listStart = std::chrono::steady_clock::now();
-  std::optional<DrawList> list = buildDrawList(scene, aspect, [this, &engine](const std::string& key) {
-    const GpuMesh* mesh = meshes_.mesh(key, engine);
-    return mesh ? std::optional<Sphere>(mesh->bounds) : std::nullopt;
-  });
+  std::optional<DrawList> list =
+      buildDrawList(scene, aspect, [this, &engine](const std::string& key) {
+        const GpuMesh* mesh = meshes_.mesh(key, engine);
+        return mesh ? std::optional<Sphere>(mesh->bounds) : std::nullopt;
+      });
   stats_.listSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - listStart).count();
   WorldLook look = list ? list->look : RenderSettings::of(scene);

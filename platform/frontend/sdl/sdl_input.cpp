@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/frontend/sdl/sdl_window.h"
 #include "platform/input/input.h"
+#include "platform/preferences/player_preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/shown_button.h"
@@ -17,31 +18,34 @@ namespace engine {
 
 namespace {
 
-std::optional<Key> keyOf(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_D:
-      return Key::D;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_UP:
+/// The key an action presses in the engine.
+Key keyOfAction(Action action) {
+  switch (action) {
+    case Action::Forward:
       return Key::Up;
-    case SDL_SCANCODE_DOWN:
+    case Action::Back:
       return Key::Down;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
+    case Action::Left:
+      return Key::Left;
+    case Action::Right:
+      return Key::Right;
+    case Action::Run:
       return Key::Shift;
+    case Action::TurnLeft:
+      return Key::A;
+    case Action::TurnRight:
+      return Key::D;
+    case Action::Pause:
+      return Key::Escape;
+  }
+  return Key::Escape;
+}
+
+/// Keys that no binding moves: the menus' own.
+std::optional<Key> fixedKey(SDL_Scancode code) {
+  switch (code) {
     case SDL_SCANCODE_SPACE:
       return Key::Space;
-    case SDL_SCANCODE_ESCAPE:
-      return Key::Escape;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return Key::Enter;
@@ -75,7 +79,118 @@ float trigger(Sint16 raw) {
 }  // namespace
 
 SdlInput::SdlInput(Engine& engine, SdlWindow& window, PauseButtons pause)
-    : engine_(engine), window_(window), pause_(std::move(pause)) {}
+    : engine_(engine), window_(window), pause_(std::move(pause)) {
+  applyBindings();
+}
+
+void SdlInput::setReport(std::function<void(const std::string&)> report) {
+  report_ = std::move(report);
+  appliedRevision_ = -1;
+  applyBindings();
+}
+
+void SdlInput::applyBindings() {
+  PlayerPreferences& prefs = engine_.system<PlayerPreferences>();
+  if (appliedRevision_ == prefs.revision()) return;
+  appliedRevision_ = prefs.revision();
+  // Keys held under the old bindings would never come up under the new ones.
+  for (auto& [key, scancodes] : downBy_)
+    if (!scancodes.empty()) engine_.system<Input>().releaseKey(key);
+  downBy_.clear();
+  keys_.clear();
+  buttons_.clear();
+  auto unknown = [&](Action action, const std::string& what) {
+    std::string line = "settings file " + prefs.file().string() + ": \"bindings\".\"" +
+                       std::string(actionId(action)) + "\": " + what + "; left out";
+    if (reported_.insert(line).second && report_) report_(line);
+  };
+  for (const ActionName& a : kActionNames) {
+    const Binding& b = prefs.get().binding(a.action);
+    for (const std::string& name : b.keys) {
+      SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+      if (code == SDL_SCANCODE_UNKNOWN)
+        unknown(a.action, "no key is named \"" + name + "\"");
+      else
+        keys_.emplace(static_cast<int>(code), keyOfAction(a.action));
+    }
+    if (b.button.empty()) continue;
+    SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(b.button.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID)
+      unknown(a.action, "no gamepad button is named \"" + b.button + "\"");
+    else
+      buttons_.emplace(static_cast<int>(button), a.action);
+  }
+}
+
+void SdlInput::keyDown(int scancode) {
+  std::optional<Key> key;
+  if (auto it = keys_.find(scancode); it != keys_.end())
+    key = it->second;
+  else
+    key = fixedKey(static_cast<SDL_Scancode>(scancode));
+  if (!key) return;
+  if (*key == Key::Escape) togglePause();
+  std::set<int>& by = downBy_[*key];
+  // Two keys bound to one action: the action is held while either is.
+  if (by.empty()) engine_.system<Input>().pressKey(*key);
+  by.insert(scancode);
+}
+
+void SdlInput::keyUp(int scancode) {
+  for (auto& [key, by] : downBy_) {
+    if (by.erase(scancode) && by.empty()) engine_.system<Input>().releaseKey(key);
+  }
+}
+
+void SdlInput::gamepadButton(int button, bool down) {
+  auto it = buttons_.find(button);
+  if (it == buttons_.end()) return;
+  Input& input = engine_.system<Input>();
+  Action action = it->second;
+  if (action == Action::Pause) {
+    if (down) togglePause();
+    return;
+  }
+  if (action == Action::TurnLeft || action == Action::TurnRight) {
+    Key key = keyOfAction(action);
+    if (down)
+      input.pressKey(key);
+    else if (input.keyHeld(key) && downBy_[key].empty())
+      input.releaseKey(key);
+  }
+  // Movement and run are read with the sticks.
+}
+
+bool SdlInput::bindWaiting(const SDL_Event& e) {
+  PlayerPreferences& prefs = engine_.system<PlayerPreferences>();
+  const auto& waiting = prefs.waiting();
+  if (!waiting) return false;
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+    if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+      prefs.waitFor(std::nullopt);  // the player changed their mind
+      return true;
+    }
+    if (waiting->gamepad) return false;
+    const char* name = SDL_GetScancodeName(e.key.keysym.scancode);
+    if (!name || !*name) return true;
+    Action action = waiting->action;
+    prefs.waitFor(std::nullopt);
+    prefs.change([&](Preferences& p) { p.bindKey(action, name); });
+    applyBindings();
+    return true;
+  }
+  if (e.type == SDL_CONTROLLERBUTTONDOWN && waiting->gamepad) {
+    const char* name = SDL_GameControllerGetStringForButton(
+        static_cast<SDL_GameControllerButton>(e.cbutton.button));
+    if (!name) return true;
+    Action action = waiting->action;
+    prefs.waitFor(std::nullopt);
+    prefs.change([&](Preferences& p) { p.bindButton(action, name); });
+    applyBindings();
+    return true;
+  }
+  return false;
+}
 
 SdlInput::~SdlInput() {
   for (auto& [id, pad] : gamepads_)
@@ -98,6 +213,7 @@ void SdlInput::releaseEverything() {
   Input& input = engine_.system<Input>();
   for (Key k : kEveryKey)
     if (input.keyHeld(k)) input.releaseKey(k);
+  downBy_.clear();
   input.clearSource(InputSource::Gamepad);
   engine_.system<UiPointers>().cancelAll();
 }
@@ -123,7 +239,16 @@ void SdlInput::feedGamepadAxes() {
              button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - button(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
     furthest(vertical,
              button(SDL_CONTROLLER_BUTTON_DPAD_UP) - button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
-    furthest(run, button(SDL_CONTROLLER_BUTTON_A));
+    // Buttons bound to movement push like the D-pad.
+    for (auto [b, action] : buttons_) {
+      float pressed = button(static_cast<SDL_GameControllerButton>(b));
+      if (pressed == 0) continue;
+      if (action == Action::Forward) furthest(vertical, pressed);
+      if (action == Action::Back) furthest(vertical, -pressed);
+      if (action == Action::Left) furthest(horizontal, -pressed);
+      if (action == Action::Right) furthest(horizontal, pressed);
+      if (action == Action::Run) furthest(run, pressed);
+    }
   }
   Input& input = engine_.system<Input>();
   input.setAxis(InputSource::Gamepad, "Horizontal", horizontal);
@@ -132,21 +257,25 @@ void SdlInput::feedGamepadAxes() {
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
-  Input& input = engine_.system<Input>();
   UiPointers& pointers = engine_.system<UiPointers>();
   pointers.setScreen(window_.drawableSize());
+  applyBindings();
+  if (bindWaiting(e)) return true;
   switch (e.type) {
     case SDL_KEYDOWN:
       if (e.key.repeat) return true;
       if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        window_.setFullscreen(!window_.fullscreen());
+        // The window follows the setting (see WindowFrontEnd), which is kept for next time.
+        engine_.system<PlayerPreferences>().change(
+            [this](Preferences& p) { p.fullscreen = !window_.fullscreen(); });
+        if (window_.fullscreen() != engine_.system<PlayerPreferences>().get().fullscreen)
+          window_.setFullscreen(!window_.fullscreen());
         return true;
       }
-      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) togglePause();
-      if (auto k = keyOf(e.key.keysym.scancode)) input.pressKey(*k);
+      keyDown(e.key.keysym.scancode);
       return true;
     case SDL_KEYUP:
-      if (auto k = keyOf(e.key.keysym.scancode)) input.releaseKey(*k);
+      keyUp(e.key.keysym.scancode);
       return true;
 
     case SDL_CONTROLLERDEVICEADDED:
@@ -165,24 +294,8 @@ bool SdlInput::handle(const SDL_Event& e) {
       feedGamepadAxes();
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_START:
-          togglePause();
-          break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-          input.pressKey(Key::A);
-          break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-          input.pressKey(Key::D);
-          break;
-        default:
-          break;
-      }
-      feedGamepadAxes();
-      return true;
     case SDL_CONTROLLERBUTTONUP:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) input.releaseKey(Key::A);
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) input.releaseKey(Key::D);
+      gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
       feedGamepadAxes();
       return true;
 

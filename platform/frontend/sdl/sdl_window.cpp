@@ -48,14 +48,19 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  w->setVsync(options.vsync);
+  return w;
+}
+
+void SdlWindow::setVsync(bool on) {
   // Adaptive vsync where the driver has it (a late frame tears instead of waiting a whole
   // refresh); plain vsync otherwise.
-  if (options.vsync) {
+  if (on) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  return w;
+  vsync_ = on;
 }
 
 SdlWindow::~SdlWindow() {

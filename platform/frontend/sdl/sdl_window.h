@@ -39,6 +39,8 @@ class SdlWindow {
 
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
+  bool vsync() const { return vsync_; }
+  void setVsync(bool on);
   void swap();
 
  private:
@@ -46,6 +48,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  bool vsync_ = false;
   bool sdlStarted_ = false;
 };
 

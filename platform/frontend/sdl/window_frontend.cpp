@@ -2,15 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "platform/audio/audio_mix.h"
 #include "platform/engine/engine.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/sdl/audio_out.h"
 #include "platform/frontend/sdl/gl.h"
 #include "platform/frontend/sdl/scene_renderer.h"
 #include "platform/frontend/sdl/screenshot.h"
 #include "platform/frontend/sdl/ui_painter.h"
+#include "platform/preferences/player_preferences.h"
+#include "platform/replay/input_recorder.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/ui_frame.h"
 
@@ -19,7 +26,19 @@ namespace engine {
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(WindowFrontEndOptions options,
                                                      std::string& error) {
   // A run on the fixed clock is for looking and testing: draw as fast as it goes.
-  if (options.scenario || options.screenshot) options.window.vsync = false;
+  if (options.scenario || options.screenshot) {
+    options.window.vsync = false;
+  } else if (!options.preferencesFile.empty()) {
+    // Free play opens the window as the player set it; the settings file's problems are
+    // reported once the game runs (PlayerPreferences).
+    std::ifstream in(options.preferencesFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    Preferences p = in ? parsePreferences(text.str(), problem) : Preferences{};
+    options.window.vsync = p.vsync;
+    options.window.fullscreen = options.fullscreenAsked.value_or(p.fullscreen);
+  }
   std::unique_ptr<WindowFrontEnd> front(new WindowFrontEnd(std::move(options)));
   front->window_ = SdlWindow::open(front->options_.window, error);
   if (!front->window_) return nullptr;
@@ -37,6 +56,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(WindowFrontEndOptions optio
 WindowFrontEnd::WindowFrontEnd(WindowFrontEndOptions options) : options_(std::move(options)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
+  audio_.reset();
   // Drawing state goes before the GL context it lives in.
   input_.reset();
   painter_.reset();
@@ -77,6 +97,77 @@ bool WindowFrontEnd::pumpEvents(Engine& engine, bool playerInput) {
   return open;
 }
 
+void WindowFrontEnd::applyPreferences(Engine& engine) {
+  PlayerPreferences& prefs = engine.system<PlayerPreferences>();
+  if (appliedPreferences_ == prefs.revision()) return;
+  bool first = appliedPreferences_ == -1;
+  appliedPreferences_ = prefs.revision();
+  const Preferences& p = prefs.get();
+  // At the start the window is as open() made it (the command line wins for this run).
+  if (!first && window_->fullscreen() != p.fullscreen) window_->setFullscreen(p.fullscreen);
+  if (!first && window_->vsync() != p.vsync) window_->setVsync(p.vsync);
+}
+
+int WindowFrontEnd::playFreely(Engine& engine, const HeadlessOptions& play) {
+  engine.system<PlayerPreferences>().load(options_.preferencesFile);
+  applyPreferences(engine);
+  std::string problem;
+  audio_ = AudioOut::open(options_.assets, options_.report, problem);
+  if (!audio_) std::cerr << "ranch-courier: " << problem << "; playing without sound\n";
+
+  InputRecorder& recorder = engine.system<InputRecorder>();
+  recorder.folder = options_.replayFolder;
+  if (play.startScene) recorder.start(*play.startScene);
+
+  // The game steps on the fixed frame clock, as many steps as real time asks for, so that
+  // what the player does replays headless frame for frame (InputRecorder). After a stall
+  // (a dragged window, a slow disk) it doesn't race to catch up: at most 0.25 s are owed.
+  const double step = options_.frameSeconds;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  double owed = 0;
+  bool first = true;
+  auto frame = [&] {
+    Uint64 now = SDL_GetPerformanceCounter();
+    owed = std::min(owed + static_cast<double>(now - last) / static_cast<double>(frequency), 0.25);
+    last = now;
+    // The first step is the one that loads the start scene: exactly one.
+    int steps = first ? 1 : static_cast<int>(owed / step);
+    first = false;
+    for (int i = 0; i < steps && !engine.quitRequested(); ++i) {
+      recorder.beforeFrame();
+      engine.step(step);
+      owed = std::max(0.0, owed - step);
+    }
+    draw(engine);
+    present();
+    applyPreferences(engine);
+    if (audio_)
+      audio_->play(
+          audibleVoices(engine.scene(), engine.system<PlayerPreferences>().get().volumes()));
+    // Without vsync nothing waits for the display: sleep until the next step is due.
+    if (!window_->vsync() && owed < step) SDL_Delay(static_cast<Uint32>((step - owed) * 1000));
+  };
+  pumpEvents(engine, true);
+  if (input_) input_->setReport(options_.report);
+  int code = playFrames(engine, play, frame, [&] {
+    // A minimised window is shown nowhere and its swaps do not wait for the display:
+    // without a pause between frames the game would spin a core for nothing.
+    if (SDL_GetWindowFlags(window_->handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+      SDL_WaitEventTimeout(nullptr, 50);
+    return pumpEvents(engine, true);
+  });
+  if (audio_) audio_->silence();
+  recorder.stop();
+  if (options_.record) {
+    if (std::string failed = recorder.save(*options_.record); !failed.empty()) {
+      if (options_.report) options_.report("--record: " + failed);
+      if (code == 0) code = 1;
+    }
+  }
+  return code;
+}
+
 HeadlessOptions WindowFrontEnd::playOptions() const {
   return {.frameSeconds = options_.frameSeconds,
           .frames =
@@ -111,24 +202,7 @@ int WindowFrontEnd::run(Engine& engine) {
     code =
         playFrames(engine, play, frame, [&] { return open = open && pumpEvents(engine, false); });
   } else {
-    // Free play on the real clock: each frame as long as the last one really took.
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    auto frame = [&] {
-      Uint64 now = SDL_GetPerformanceCounter();
-      engine.step(static_cast<double>(now - last) / static_cast<double>(frequency));
-      last = now;
-      draw(engine);
-      present();
-    };
-    pumpEvents(engine, true);
-    code = playFrames(engine, play, frame, [&] {
-      // A minimised window is shown nowhere and its swaps do not wait for the display:
-      // without a pause between frames the game would spin a core for nothing.
-      if (SDL_GetWindowFlags(window_->handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
-        SDL_WaitEventTimeout(nullptr, 50);
-      return pumpEvents(engine, true);
-    });
+    code = playFreely(engine, play);
   }
   // A failed scenario still leaves its last frame, which shows what went wrong.
   if (options_.screenshot && code != 2) {

@@ -1,7 +1,8 @@
 #pragma once
-// The window front end: what a player uses. The engine runs on the real clock (each frame as
-// long as it really took, clamped by the engine), the 3D view and the interface are drawn
-// after every frame, and the player's devices feed input. With a scenario or for a
+// The window front end: what a player uses. The engine steps on the fixed frame clock, as
+// many steps as real time asks for (so that the recorded game replays exactly), the 3D view
+// and the interface are drawn after them, the audible sources play, and the player's devices
+// feed input under the player's settings. With a scenario or for a
 // screenshot it runs on the fixed headless clock instead, so that it plays exactly as a
 // headless run does, only visibly.
 
@@ -21,6 +22,7 @@ namespace engine {
 namespace scenario {
 class GameLauncher;
 }
+class AudioOut;
 class SceneRenderer;
 struct HeadlessOptions;
 class UiPainter;
@@ -46,6 +48,18 @@ struct WindowFrontEndOptions {
   std::ostream* out = nullptr;
   /// Told a one-line problem: the game cannot start, a file cannot be read.
   std::function<void(const std::string&)> report;
+
+  /// Free play only. The player's settings file (preferences/player_preferences.h); empty:
+  /// the defaults, kept in memory.
+  std::filesystem::path preferencesFile;
+  /// --fullscreen or --windowed, which win over the settings file for this run.
+  std::optional<bool> fullscreenAsked;
+  /// Where the clips are (the game's assets/ folder); sound plays in free play.
+  std::filesystem::path assets;
+  /// The game played is written here as a scenario when the window closes.
+  std::optional<std::filesystem::path> record;
+  /// Where the level panels' "Save replay" writes.
+  std::filesystem::path replayFolder;
 };
 
 class WindowFrontEnd : public FrontEnd {
@@ -77,12 +91,17 @@ class WindowFrontEnd : public FrontEnd {
   /// Handles pending window events; false when the player closed the window.
   bool pumpEvents(Engine& engine, bool playerInput);
   HeadlessOptions playOptions() const;
+  int playFreely(Engine& engine, const HeadlessOptions& play);
+  /// Brings the window and the sound in line with the player's settings when they changed.
+  void applyPreferences(Engine& engine);
 
   WindowFrontEndOptions options_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SceneRenderer> renderer_;
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<AudioOut> audio_;
+  int appliedPreferences_ = -1;
 };
 
 }  // namespace engine

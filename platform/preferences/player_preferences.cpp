@@ -1,0 +1,65 @@
+#include "platform/preferences/player_preferences.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
+
+namespace engine {
+
+void PlayerPreferences::load(const std::filesystem::path& file) {
+  file_ = file;
+  preferences_ = {};
+  brokenOnDisk_ = false;
+  ++revision_;
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string problem;
+  if (!in || in.bad()) {
+    problem = "can't be read";
+  } else {
+    preferences_ = parsePreferences(text.str(), problem);
+  }
+  if (problem.empty()) return;
+  brokenOnDisk_ = true;
+  engine_.log().error("settings file " + file.string() + ": " + problem +
+                      "; using the default settings (the file is left as it is until a setting "
+                      "is changed, and then kept as " +
+                      file.filename().string() + ".broken)");
+}
+
+void PlayerPreferences::change(const std::function<void(Preferences&)>& edit) {
+  Preferences before = preferences_;
+  edit(preferences_);
+  if (preferences_ == before) return;
+  ++revision_;
+  save();
+}
+
+void PlayerPreferences::save() {
+  if (file_.empty()) return;
+  if (brokenOnDisk_) {
+    std::filesystem::path kept = file_;
+    kept += ".broken";
+    std::error_code ec;
+    std::filesystem::rename(file_, kept, ec);
+    if (ec) {
+      // Writing over the player's file would lose it: keep the change for this run only.
+      engine_.log().error("settings file " + file_.string() + ": can't keep the broken file as " +
+                          kept.string() + " (" + ec.message() + "); the change is not saved");
+      return;
+    }
+    engine_.log().info("settings file " + file_.string() + ": the broken file is kept as " +
+                       kept.string());
+    brokenOnDisk_ = false;
+  }
+  if (std::string problem = writeFileAtomically(file_, preferencesJson(preferences_));
+      !problem.empty())
+    engine_.log().error("settings file " + problem);
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Records what the player does as a scenario that the headless runner plays back frame for
+// frame: the stored settings the game started with, the scene it started in, and then, before
+// each frame, what changed on the input devices (`hold`/`release` of keys, `axis` values of the
+// sticks and the on-screen joystick, `press` of buttons), with `frames N` for the frames in
+// between. The keyboard's share of the axes comes from the keys, as it does in play.
+//
+// The front end calls `beforeFrame()` right before every engine step; the game must run on a
+// fixed frame time for the replay to match (see the window's free play).
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+
+namespace engine {
+
+class Button;
+
+class InputRecorder : public EngineSystem {
+ public:
+  explicit InputRecorder(Engine& engine);
+  ~InputRecorder() override;
+
+  /// Starts a new recording of a game whose first frame loads `scene`.
+  void start(const std::string& scene);
+  /// Stops recording; the text stays.
+  void stop();
+  bool recording() const { return recording_; }
+
+  /// Call right before each engine step while recording.
+  void beforeFrame();
+
+  /// The scenario so far, every frame played included.
+  std::string text() const;
+  /// Writes `text()` to `file` atomically (folders made as needed); "" or one line naming the
+  /// file and what went wrong.
+  std::string save(const std::filesystem::path& file) const;
+
+  /// Where the level panels' "Save replay" writes: the player's data folder's replays/.
+  std::filesystem::path folder;
+
+  /// The axes a replay holds.
+  static constexpr const char* kAxes[] = {"Vertical", "Horizontal", "run"};
+
+ private:
+  void pressed(const Button& button);
+  void line(std::string text);
+  void flushFrames();
+
+  Engine& engine_;
+  bool recording_ = false;
+  std::string startScene_;
+  bool started_ = false;  // the first frame (the scene's load) has been recorded
+  std::vector<std::string> lines_;
+  std::vector<std::string> presses_;  // since the last frame
+  int pendingFrames_ = 0;
+  std::set<Key> held_;                              // as the replay holds them
+  std::map<std::string, float, std::less<>> axes_;  // the replay's script values
+};
+
+/// Where saved replays go by default: $XDG_DATA_HOME/ranch-courier/replays (or
+/// ~/.local/share/ranch-courier/replays); empty when neither is known.
+std::filesystem::path defaultReplayDir();
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// Replacing a small file so that a crash or power cut leaves either the old file or the new
+// one, never a torn mix: the text goes to a temporary file beside it, is synced, and is then
+// renamed over the old one (and the folder synced, so that the rename itself lasts).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Writes `contents` as `file`, making its folder when missing. Returns "" or one line naming
+/// the file and what went wrong; on failure the old file is untouched.
+std::string writeFileAtomically(const std::filesystem::path& file, std::string_view contents);
+
+}  // namespace engine
