@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "platform/assets/mesh_cache.h"
@@ -56,7 +58,7 @@ struct Style {
 };
 
 // In drawing order: what is drawn later lies on top.
-const Style kMesh{"mesh", "#bdc3c7", "none", "meshes (roads, buildings, props), in their tint"};
+const Style kMesh{"mesh", "#bdc3c7", "none", "meshes (roads, buildings, props), in their colours"};
 const Style kSolid{"solid", "#566573", "#2c3e50", "solid colliders"};
 const Style kFail{"volume fail", "#e74c3c", "#922b21", "\"Fail\" obstacles"};
 const Style kTrigger{"volume trigger", "#aab7b8", "#626567", "other trigger volumes"};
@@ -80,7 +82,7 @@ struct Shape {
   std::vector<Point> points;  // a polygon; empty for a circle
   Point center;
   double radius = 0;
-  std::string fill;  // a mesh's own tint; the style's fill when empty
+  std::string fill;  // a mesh's own colour; the style's fill when empty
 };
 
 struct Line {
@@ -147,7 +149,8 @@ std::string colorText(Vec3 rgb) {
 
 class Collector {
  public:
-  Collector(engine::MeshCache& meshes, Drawing& out) : meshes_(meshes), out_(out) {}
+  Collector(engine::MeshCache& meshes, std::filesystem::path root, Drawing& out)
+      : meshes_(meshes), root_(std::move(root)), out_(out) {}
 
   void visit(const GameObject& object) {
     if (!object.activeInHierarchy()) return;
@@ -167,36 +170,118 @@ class Collector {
 
  private:
   void addMesh(const GameObject& object, const engine::MeshRenderer& renderer) {
-    const std::vector<Point>* hull = meshHull(renderer.mesh.path);
-    if (!hull) return;
+    const MeshOutline* outline = meshOutline(renderer.mesh.path);
+    if (!outline) return;
+    // As the window draws it: a material named on the renderer colours the whole mesh,
+    // otherwise the mesh's own colours show; the tint multiplies either.
+    Vec3 own = outline->color;
+    if (!renderer.material.path.empty()) {
+      std::string error;
+      if (auto material = engine::readMaterialAsset(root_, renderer.material.path, error))
+        own = *material;
+    }
     Shape shape{.style = &kMesh,
                 .path = object.path(),
                 .points = {},
                 .center = {},
                 .radius = 0,
-                .fill = colorText(renderer.color)};
+                .fill = colorText({own.x * renderer.color.x, own.y * renderer.color.y,
+                                   own.z * renderer.color.z})};
     std::vector<Point> placed;
-    for (Point p : *hull)
+    for (Point p : outline->hull)
       placed.push_back(worldPoint(object, {static_cast<float>(p.x) * renderer.size.x, 0,
                                            static_cast<float>(p.z) * renderer.size.z}));
     shape.points = convexHull(std::move(placed));
     out_.shapes.push_back(std::move(shape));
   }
 
-  /// The outline of a mesh file seen from above, read once per file; nullptr when it can't be.
-  const std::vector<Point>* meshHull(const std::string& path) {
+  /// A mesh file seen from above: its outline and the colour that covers most of it.
+  struct MeshOutline {
+    std::vector<Point> hull;
+    Vec3 color{1, 1, 1};
+  };
+
+  /// A mesh file's outline and colour, read once per file; nullptr when it can't be read or
+  /// covers no ground.
+  const MeshOutline* meshOutline(const std::string& path) {
     if (path.empty()) return nullptr;
-    auto it = hulls_.find(path);
-    if (it == hulls_.end()) {
+    auto it = outlines_.find(path);
+    if (it == outlines_.end()) {
       std::string error;
-      const engine::MeshData* data = meshes_.find(path, error);
-      std::vector<Point> points;
-      if (data)
+      MeshOutline outline;
+      if (const engine::MeshData* data = meshes_.find(path, error)) {
+        std::vector<Point> points;
         for (Vec3 v : data->positions)
           points.push_back(ground(v));
-      it = hulls_.emplace(path, convexHull(std::move(points))).first;
+        outline.hull = convexHull(std::move(points));
+        outline.color = colorSeenFromAbove(path, *data);
+      }
+      it = outlines_.emplace(path, std::move(outline)).first;
     }
-    return it->second.size() >= 3 ? &it->second : nullptr;
+    return it->second.hull.size() >= 3 ? &it->second : nullptr;
+  }
+
+  /// The colour (of a part's material, or of the vertices) seen most from above: on a grid
+  /// over the mesh, each point takes the colour of the highest triangle over it, so that a roof
+  /// hides the walls and floor under it and a road's asphalt outweighs its markings.
+  Vec3 colorSeenFromAbove(const std::string& path, const engine::MeshData& data) {
+    std::map<std::string, Vec3> partColors;
+    if (!data.materialLibrary.empty()) {
+      std::string error;
+      partColors = engine::readPartColors(root_, path, data.materialLibrary, error);
+    }
+    struct Face {
+      Vec3 a, b, c;
+      Vec3 color;
+    };
+    std::vector<Face> faces;
+    Point low{1e300, 1e300}, high{-1e300, -1e300};
+    for (const engine::MeshPart& part : data.parts) {
+      Vec3 partColor{1, 1, 1};
+      if (auto c = partColors.find(part.material); c != partColors.end()) partColor = c->second;
+      for (size_t i = part.firstIndex; i + 2 < part.firstIndex + part.indexCount; i += 3) {
+        unsigned a = data.triangles[i];
+        Face f{data.positions[a], data.positions[data.triangles[i + 1]],
+               data.positions[data.triangles[i + 2]],
+               data.colors.empty() ? partColor : data.colors[a]};
+        for (Vec3 p : {f.a, f.b, f.c}) {
+          low = {std::min(low.x, double{p.x}), std::min(low.z, double{p.z})};
+          high = {std::max(high.x, double{p.x}), std::max(high.z, double{p.z})};
+        }
+        faces.push_back(f);
+      }
+    }
+    constexpr int kGrid = 32;
+    std::map<std::tuple<float, float, float>, int> seen;
+    for (int gx = 0; gx < kGrid; ++gx)
+      for (int gz = 0; gz < kGrid; ++gz) {
+        Point at{low.x + (high.x - low.x) * (gx + 0.5) / kGrid,
+                 low.z + (high.z - low.z) * (gz + 0.5) / kGrid};
+        const Face* top = nullptr;
+        double topHeight = -1e300;
+        for (const Face& f : faces) {
+          // Barycentric weights of `at` in the face seen from above; upright faces have none.
+          Point a = ground(f.a), b = ground(f.b), c = ground(f.c);
+          double whole = cross(a, b, c);
+          if (std::fabs(whole) < 1e-12) continue;
+          double wa = cross(b, c, at) / whole, wb = cross(c, a, at) / whole, wc = 1 - wa - wb;
+          if (wa < 0 || wb < 0 || wc < 0) continue;
+          double height = wa * f.a.y + wb * f.b.y + wc * f.c.y;
+          if (height > topHeight) {
+            topHeight = height;
+            top = &f;
+          }
+        }
+        if (top) ++seen[std::make_tuple(top->color.x, top->color.y, top->color.z)];
+      }
+    Vec3 best{1, 1, 1};
+    int most = 0;
+    for (const auto& [color, count] : seen)
+      if (count > most) {
+        most = count;
+        best = {std::get<0>(color), std::get<1>(color), std::get<2>(color)};
+      }
+    return best;
   }
 
   static bool isDelivery(const GameObject& object) {
@@ -320,8 +405,9 @@ class Collector {
   }
 
   engine::MeshCache& meshes_;
+  std::filesystem::path root_;
   Drawing& out_;
-  std::map<std::string, std::vector<Point>> hulls_;
+  std::map<std::string, MeshOutline> outlines_;
 };
 
 // ---- writing ----------------------------------------------------------------------------------
@@ -406,7 +492,7 @@ class SvgWriter {
 
 std::string levelMapSvg(engine::Engine& game, const std::string& title) {
   Drawing drawing;
-  Collector collector(game.system<engine::MeshCache>(), drawing);
+  Collector collector(game.system<engine::MeshCache>(), game.environment().root, drawing);
   for (const auto& root : game.scene().roots())
     collector.visit(*root);
 

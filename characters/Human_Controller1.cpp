@@ -31,6 +31,20 @@ void Human_Controller1::onStart() {
   takeSiblings();
 }
 
+// An animal walks on the ground, wherever it was standing when it was let go: one let out of
+// the truck steps down from the bed instead of walking on at the bed's height.
+void Human_Controller1::standOnGround() {
+  engine::GameObject& self = gameObject();
+  engine::Vec3 at = self.position();
+  if (at.y == kGroundHeight) return;
+  at.y = kGroundHeight;
+  self.setPosition(at);
+}
+
+void Human_Controller1::onEnable() {
+  standOnGround();
+}
+
 void Human_Controller1::fade(const char* clip) {
   if (engine::Animation* anim = wired(Person)) anim->crossFade(clip, kFade);
 }
@@ -50,6 +64,7 @@ void Human_Controller1::onFixedStep() {
   const double horizontal = static_cast<double>(input.axis("Horizontal"));
   engine::GameObject& self = gameObject();
   engine::AudioSource* source = wired(_audiosource);
+  standOnGround();
 
   if (vertical < 0 || backward) {
     if (engine::RigidBody* body = wired(rb))

@@ -1,10 +1,10 @@
 #pragma once
 // The animal walker: the player walks a horse, lion, sheep, cow, deer or dog on foot with the
 // on-screen stick ("Vertical" moves it along its facing, "Horizontal" beyond 0.8 turns it;
-// the keys A and D turn it in the frame they go down). It cross-fades the animal's clips and
-// plays a looping footstep while it moves; the mission scripts' buttons play its up action
-// and its kick, or return it to idle. Disabling the component stops the walking; the three
-// button operations keep working.
+// the keys A and D turn it in the frame they go down), always on the ground. It cross-fades the
+// animal's clips and plays a looping footstep while it moves; the mission scripts' buttons play its
+// up action and its kick, or return it to idle. Disabling the component stops the walking; the
+// three button operations keep working.
 
 #include <cstdint>
 
@@ -46,8 +46,11 @@ class Human_Controller1 : public engine::Component {
   /// How long the up action and the kick last before the animal returns to idle (game time).
   static constexpr float kUpSeconds = 2.7f;
   static constexpr float kKickSeconds = 1.0f;
+  /// Height of the ground an enabled walker keeps its animal on.
+  static constexpr float kGroundHeight = 0.0f;
 
   void onCreate() override;
+  void onEnable() override;
   void onStart() override;
   void onFrame() override;
   void onFixedStep() override;
@@ -61,6 +64,7 @@ class Human_Controller1 : public engine::Component {
 
  private:
   void takeSiblings();
+  void standOnGround();
   void fade(const char* clip);
   engine::Routine wait();
   engine::Routine wait1();

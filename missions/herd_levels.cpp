@@ -59,9 +59,11 @@ void level3(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   setTruckScriptEnabled(s, f.player, false);
 }
 
-// Lets a truck animal out to walk: it leaves the truck where it stands.
-void release(engine::Component& s, const engine::ObjectRef& animal, const HerdMode& m) {
+// Lets a truck animal out to walk: it steps off at the foot of the truck's ramp.
+void release(engine::Component& s, const engine::ObjectRef& animal, const HerdFields& f,
+             const HerdMode& m) {
   detach(s, animal);
+  stepOffTruck(s, animal, f.player);
   enableColliderAt(s, animal, m.colliderPath);
   enableWalker(s, animal);
   setKinematic(s, animal, false);
@@ -78,7 +80,7 @@ void level4(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   show(s, f.walkingControls);
   show(s, f.truckAnimal1);
   show(s, f.truckAnimal2);
-  release(s, f.truckAnimal1, m);
+  release(s, f.truckAnimal1, f, m);
   setTruckScriptEnabled(s, f.player, false);
   brief(s, f, m.levels[3]);
   hideArrow(s, f.arrow);
@@ -99,7 +101,7 @@ void level5OnFoot(engine::Component& s, const HerdFields& f, const HerdMode& m) 
   hide(s, f.drivingControls);
   show(s, f.walkingControls);
   show(s, f.truckAnimal2);
-  release(s, f.truckAnimal2, m);
+  release(s, f.truckAnimal2, f, m);
   setTruckScriptEnabled(s, f.player, false);
   brief(s, f, m.levels[4]);
   hideArrow(s, f.arrow);

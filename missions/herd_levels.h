@@ -42,7 +42,7 @@ struct HerdMode {
   /// first.
   std::span<const size_t> colliderPath;
   /// Level 5 begins at the wheel: the second animal rides to the next farm (the cow's
-  /// buffalo) instead of walking out of the truck where it stands.
+  /// buffalo) instead of stepping off the truck to walk.
   bool drivesToLevelFive = false;
 };
 

@@ -211,6 +211,13 @@ void playerscript::releaseAnimal() {
   engine::GameObject* animal = wired(_sheep);
   if (!animal) return;
   animal->setParent(nullptr);
+  // It steps down off the bed at the foot of the ramp, facing away from the truck.
+  if (engine::GameObject* foot = wired(_cube)) {
+    engine::Vec3 at = foot->position();
+    at.y = 0;
+    animal->setPosition(at);
+    animal->setRotation(engine::Quat::fromYaw(engine::yawOf(gameObject().rotation()) + 180));
+  }
   enableAnimalCollider();
 }
 

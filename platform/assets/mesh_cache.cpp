@@ -14,6 +14,36 @@ std::optional<MeshData> readMeshAsset(const std::filesystem::path& root, std::st
   return readMesh(root / "assets" / path, error);
 }
 
+std::map<std::string, Vec3> readPartColors(const std::filesystem::path& root,
+                                           std::string_view meshPath, std::string_view library,
+                                           std::string& error) {
+  std::map<std::string, Vec3> colors;
+  std::string path = std::filesystem::path(meshPath).parent_path().append(library).generic_string();
+  if (!isSafeDataName(path, true)) {
+    error = "assets/" + std::string(meshPath) + ": mtllib " + std::string(library) +
+            " is not a file inside assets/";
+    return colors;
+  }
+  if (auto materials = readMaterialColors(root / "assets" / path, error))
+    colors.insert(materials->begin(), materials->end());
+  return colors;
+}
+
+std::optional<Vec3> readMaterialAsset(const std::filesystem::path& root, std::string_view path,
+                                      std::string& error) {
+  if (!isSafeDataName(path, true)) {
+    error = std::string(path) + ": a material is named by a path inside assets/";
+    return std::nullopt;
+  }
+  auto materials = readMaterialColors(root / "assets" / path, error);
+  if (!materials) return std::nullopt;
+  if (materials->empty()) {
+    error = "assets/" + std::string(path) + ": no material in it";
+    return std::nullopt;
+  }
+  return materials->front().second;
+}
+
 const MeshData* MeshCache::find(std::string_view path, std::string& error) {
   const std::filesystem::path& root = engine_.environment().root;
   auto key = std::make_pair(root, std::string(path));

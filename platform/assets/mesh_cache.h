@@ -18,6 +18,19 @@ namespace engine {
 std::optional<MeshData> readMeshAsset(const std::filesystem::path& root, std::string_view path,
                                       std::string& error);
 
+/// The colours of the material library `library` that the mesh at `meshPath` (under
+/// ROOT/assets/) names beside it, by material name; a library that would reach outside assets/
+/// is refused. Empty on failure, with `error` saying why.
+std::map<std::string, Vec3> readPartColors(const std::filesystem::path& root,
+                                           std::string_view meshPath, std::string_view library,
+                                           std::string& error);
+
+/// The first colour of the .mtl file that a scene names by `path` under ROOT/assets/, which
+/// colours a whole mesh. A path that would reach outside assets/ is refused. On failure
+/// returns nullopt and sets `error`.
+std::optional<Vec3> readMaterialAsset(const std::filesystem::path& root, std::string_view path,
+                                      std::string& error);
+
 class MeshCache : public EngineSystem {
  public:
   explicit MeshCache(Engine& engine) : engine_(engine) {}

@@ -82,7 +82,7 @@ int Engine::onFrameEnd(std::function<void()> listener) {
 }
 
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
-  for (EngineSystem* s : systemOrder_)
+  for (EngineSystem* s : systemsNow())
     s->sceneEnding(*scene_);
   scene_->end();
   scene_ = std::move(next);
@@ -144,7 +144,7 @@ void Engine::step(double unscaledSeconds) {
     time_.setInFixedStep(true);
     scene_->runPendingStarts();
     scene_->fixedStep();
-    for (EngineSystem* s : systemOrder_)
+    for (EngineSystem* s : systemsNow())
       s->fixedStep(Time::kFixedStep);
     time_.setInFixedStep(false);
   }
@@ -155,7 +155,7 @@ void Engine::step(double unscaledSeconds) {
   scheduler_.resumeDue();
   // 5. late
   scene_->lateStep();
-  for (EngineSystem* s : systemOrder_)
+  for (EngineSystem* s : systemsNow())
     s->lateStep();
   // 6. end of frame
   endOfFrame();
@@ -197,7 +197,7 @@ void Engine::endOfFrame() {
     if (buildScene(name, next)) replaceScene(std::move(next));
   }
 
-  for (EngineSystem* s : systemOrder_)
+  for (EngineSystem* s : systemsNow())
     s->endOfFrame();
   settings_->commit();
 }

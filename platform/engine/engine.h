@@ -173,6 +173,9 @@ class Engine : private SceneHost {
   std::unique_ptr<SettingsStore> settings_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemOrder_;
+  /// The systems in order as they are now: a system that a step creates (a trigger asking for
+  /// one the first time) joins from the next step on instead of moving the list under it.
+  std::vector<EngineSystem*> systemsNow() const { return systemOrder_; }
   std::unique_ptr<SceneProvider> provider_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingLoad_;

@@ -51,6 +51,25 @@ Map drawMap(const std::string& scene, const std::string& mode, const std::string
   return map;
 }
 
+// A mesh is filled as the window draws it: a plain mesh in its tint, a model in the colour
+// that covers most of it from above (the barn's grey roof, not its red walls) times the tint,
+// and a material named on the renderer times the tint.
+TEST(LevelMap, FillsEachMeshInItsOwnColourTimesItsTint) {
+  Map map = drawMap("MapYard", "lion", "2", {"--scene-dir", kFixtures});
+  ASSERT_EQ(map.exitCode, 0) << map.err;
+  const std::pair<const char*, const char*> expected[] = {
+      {"/LionWorld/Road", "#666666"},
+      {"/LionWorld/Barn", "#26262a"},
+      {"/LionWorld/Rock", "#803d73"},
+  };
+  for (const auto& [path, fill] : expected) {
+    std::string shape = std::string("class=\"mesh\" data-path=\"") + path + "\" fill=\"";
+    size_t at = map.svg.find(shape);
+    ASSERT_NE(at, std::string::npos) << path;
+    EXPECT_EQ(map.svg.substr(at + shape.size(), 7), fill) << path;
+  }
+}
+
 TEST(LevelMap, DrawsTheActiveThingsOfTheChosenModeEachInItsKind) {
   Map map = drawMap("MapYard", "lion", "2", {"--scene-dir", kFixtures});
   ASSERT_EQ(map.exitCode, 0) << map.err;

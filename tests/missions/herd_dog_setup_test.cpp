@@ -253,7 +253,7 @@ TEST_P(HerdLevels, SetUpHandsThePlayerTheTruckOrAnAnimal) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, HerdLevels, ::testing::ValuesIn(everyHerdLevel()),
                          herdLevelName);
 
-TEST_F(Gameplay, ATruckAnimalLetOutLeavesTheTruckWhereItStandsWithItsColliderOn) {
+TEST_F(Gameplay, ATruckAnimalLetOutStepsOffAtTheFootOfTheRampWithItsColliderOn) {
   struct Row {
     const Herd* herd;
     int32_t level;
@@ -268,8 +268,10 @@ TEST_F(Gameplay, ATruckAnimalLetOutLeavesTheTruckWhereItStandsWithItsColliderOn)
     GameObject* animal = engine.scene().findPath("/" + std::string(walking));
     ASSERT_NE(animal, nullptr) << "a top-level object now";
     EXPECT_EQ(engine.scene().findPath(truck + "/" + walking), nullptr);
-    EXPECT_LT(engine::distance(animal->position(), at(truck)->position()), 3)
-        << "it keeps its place in the bed";
+    engine::Vec3 foot = at(truck + "/RampPoint")->position();
+    foot.y = 0;
+    EXPECT_LT(engine::distance(animal->position(), foot), 1e-3)
+        << "it stands on the ground at the foot of the ramp";
     EXPECT_TRUE(animal->getComponent<Human_Controller1>()->enabled());
     EXPECT_FALSE(animal->getComponent<engine::RigidBody>()->isKinematic);
     GameObject* holder = animal;
@@ -369,13 +371,15 @@ TEST_F(Gameplay, DogSetUpPerLevel) {
   }
 }
 
-TEST_F(Gameplay, DogLevelFiveLetsTheDogOutOfTheTruckWhereItStands) {
+TEST_F(Gameplay, DogLevelFiveLetsTheDogDownAtTheFootOfTheRamp) {
   play("MDog", "DogLevel", 5);
   EXPECT_EQ(engine.scene().findPath("/DogMode/Truck/TruckDog"), nullptr);
   GameObject* dog = at("/TruckDog");
   ASSERT_NE(dog, nullptr);
   EXPECT_TRUE(dog->activeSelf());
-  EXPECT_LT(engine::distance(dog->position(), at("/DogMode/Truck")->position()), 3);
+  engine::Vec3 foot = at("/DogMode/Truck/RampPoint")->position();
+  foot.y = 0;
+  EXPECT_LT(engine::distance(dog->position(), foot), 1e-3);
   EXPECT_TRUE(dog->getComponent<Human_Controller1>()->enabled());
   EXPECT_FALSE(dog->getComponent<engine::RigidBody>()->isKinematic);
   EXPECT_TRUE(dog->child(0)->getComponent<engine::MeshCollider>()->enabled());

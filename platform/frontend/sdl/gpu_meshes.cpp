@@ -4,7 +4,6 @@
 
 #include "platform/assets/mesh_cache.h"
 #include "platform/assets/mesh_data.h"
-#include "platform/assets/safe_names.h"
 #include "platform/engine/engine.h"
 #include "platform/frontend/sdl/gl.h"
 #include "platform/frontend/sdl/scene_renderer.h"
@@ -12,25 +11,6 @@
 #include "platform/render/shapes.h"
 
 namespace engine {
-
-namespace {
-
-/// The colours of the material library a mesh file names beside it; a name that would reach
-/// outside assets/ is refused.
-std::map<std::string, Vec3> partColors(const std::filesystem::path& assets, const std::string& mesh,
-                                       const std::string& library, std::string& error) {
-  std::map<std::string, Vec3> colors;
-  std::string path = std::filesystem::path(mesh).parent_path().append(library).generic_string();
-  if (!isSafeDataName(path, true)) {
-    error = "assets/" + mesh + ": mtllib " + library + " is not a file inside assets/";
-    return colors;
-  }
-  if (auto materials = readMaterialColors(assets / path, error))
-    colors.insert(materials->begin(), materials->end());
-  return colors;
-}
-
-}  // namespace
 
 GpuMeshes::GpuMeshes(std::function<void(const std::string&)> report) : report_(std::move(report)) {}
 
@@ -54,11 +34,7 @@ std::optional<Vec3> GpuMeshes::materialColor(const std::string& path, Engine& en
   auto it = materials_.find(id);
   if (it != materials_.end()) return it->second;
   std::string error;
-  std::optional<Vec3> color;
-  if (!isSafeDataName(path, true))
-    error = path + ": a material is named by a path inside assets/";
-  else if (auto materials = readMaterialColors(engine.environment().root / "assets" / path, error))
-    color = materials->front().second;
+  std::optional<Vec3> color = readMaterialAsset(engine.environment().root, path, error);
   if (!color) report_(error);
   materials_.emplace(id, color);
   return color;
@@ -79,7 +55,7 @@ std::optional<GpuMesh> GpuMeshes::load(const std::string& key, Engine& engine) {
       return std::nullopt;
     }
     if (!data->materialLibrary.empty()) {
-      colors = partColors(engine.environment().root / "assets", key, data->materialLibrary, error);
+      colors = readPartColors(engine.environment().root, key, data->materialLibrary, error);
       if (!error.empty()) report_(error);
     }
   }
