@@ -133,28 +133,25 @@ bool SceneChecker::convert(const FieldType& type, const json::Value& v, const Ct
 }
 
 bool SceneChecker::checkAsset(const json::Value& v, AssetKind kind, const Ctx& ctx, Plan& out) {
-  const std::string p(v.text);
-  auto bad = [&](const std::string& why) {
-    fieldError(ctx, v.at, why);
-    return false;
-  };
-  if (p.empty()) return bad("an empty asset path; write null for no asset");
-  for (unsigned char c : p)
-    if (c < 0x20 || c == 0x7f || c == '\\')
-      return bad("asset path \"" + p + "\" has a backslash or a control character");
-  if (p.front() == '/' || fs::path(p).is_absolute() || fs::path(p).has_root_name())
-    return bad("asset path \"" + p + "\" is absolute; asset paths are relative to assets/");
-  for (const fs::path& part : fs::path(p))
-    if (part == "..") return bad("asset path \"" + p + "\" leaves assets/ (\"..\")");
-  auto cached = assetSeen_.find(p);
-  bool exists;
-  if (cached != assetSeen_.end()) {
-    exists = cached->second;
-  } else {
+  auto cached = assetSeen_.find(v.text);
+  if (cached == assetSeen_.end()) {
+    const std::string p(v.text);
+    auto bad = [&](const std::string& why) {
+      fieldError(ctx, v.at, why);
+      return false;
+    };
+    if (p.empty()) return bad("an empty asset path; write null for no asset");
+    for (unsigned char c : p)
+      if (c < 0x20 || c == 0x7f || c == '\\')
+        return bad("asset path \"" + p + "\" has a backslash or a control character");
+    if (p.front() == '/' || fs::path(p).is_absolute() || fs::path(p).has_root_name())
+      return bad("asset path \"" + p + "\" is absolute; asset paths are relative to assets/");
+    for (const fs::path& part : fs::path(p))
+      if (part == "..") return bad("asset path \"" + p + "\" leaves assets/ (\"..\")");
     std::error_code ec;
     fs::path assets = options_.root / "assets";
     fs::path file = assets / p;
-    exists = fs::is_regular_file(file, ec);
+    bool exists = fs::is_regular_file(file, ec);
     if (exists) {
       // A link inside assets/ must not lead out of it either.
       fs::path canonAssets = fs::weakly_canonical(assets, ec);
@@ -162,8 +159,14 @@ bool SceneChecker::checkAsset(const json::Value& v, AssetKind kind, const Ctx& c
       fs::path rel = canonFile.lexically_relative(canonAssets);
       exists = !ec && !rel.empty() && *rel.begin() != "..";
     }
-    assetSeen_[p] = exists;
+    cached = assetSeen_.emplace(p, exists).first;
   }
+  const bool exists = cached->second;
+  const std::string& p = cached->first;
+  auto bad = [&](const std::string& why) {
+    fieldError(ctx, v.at, why);
+    return false;
+  };
   if (!exists) {
     std::string hint =
         p.starts_with("assets/") ? " (paths are relative to assets/: drop \"assets/\")" : "";

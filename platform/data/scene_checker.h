@@ -78,7 +78,9 @@ class SceneChecker {
   SceneDraft& draft_;
   const SceneFileOptions& options_;
   ScenePaths paths_;
-  std::map<std::string, bool> assetSeen_;
+  // Whether an asset path that passed the path checks names a file inside assets/; a path is
+  // split and looked up on disk once per load, however many fields name it.
+  std::map<std::string, bool, std::less<>> assetSeen_;
   CheckedScene checked_;
 };
 
