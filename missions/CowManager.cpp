@@ -66,15 +66,15 @@ void CowManager::_textoflevel() {
 }
 
 void CowManager::_upmoveSheep() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+  missions::walkerAction(*this, anim, &Human_Controller1::_downstate);
 }
 
 void CowManager::_idle() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+  missions::walkerAction(*this, anim, &Human_Controller1::up);
 }
 
 void CowManager::_kickSheep() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+  missions::walkerAction(*this, anim, &Human_Controller1::Kick);
 }
 
 void CowManager::waitforback() {

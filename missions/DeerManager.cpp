@@ -64,15 +64,15 @@ void DeerManager::_textoflevel() {
 }
 
 void DeerManager::_upmoveSheep() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+  missions::walkerAction(*this, anim, &Human_Controller1::_downstate);
 }
 
 void DeerManager::_idle() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+  missions::walkerAction(*this, anim, &Human_Controller1::up);
 }
 
 void DeerManager::_kickSheep() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+  missions::walkerAction(*this, anim, &Human_Controller1::Kick);
 }
 
 void DeerManager::waitforback() {

@@ -28,25 +28,9 @@ void DogManager::onStart() {
 }
 
 void DogManager::_textoflevel() {
-  switch (engine().settings().getInt(kLevelKey)) {
-    case 1:
-      level1();
-      break;
-    case 2:
-      level2();
-      break;
-    case 3:
-      level3();
-      break;
-    case 4:
-      level4();
-      break;
-    case 5:
-      level5();
-      break;
-    default:
-      break;
-  }
+  missions::runLevelStep(*this, engine().settings().getInt(kLevelKey),
+                         {&DogManager::level1, &DogManager::level2, &DogManager::level3,
+                          &DogManager::level4, &DogManager::level5});
 }
 
 // At the wheel, off to the friend's house.
@@ -130,15 +114,15 @@ void DogManager::level5() {
 }
 
 void DogManager::_upmoveLion() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+  missions::walkerAction(*this, anim, &Human_Controller1::_downstate);
 }
 
 void DogManager::_idle() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+  missions::walkerAction(*this, anim, &Human_Controller1::up);
 }
 
 void DogManager::_kickLion() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+  missions::walkerAction(*this, anim, &Human_Controller1::Kick);
 }
 
 void DogManager::waitforback() {

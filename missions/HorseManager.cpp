@@ -28,25 +28,9 @@ void HorseManager::onStart() {
 }
 
 void HorseManager::_textoflevel() {
-  switch (engine().settings().getInt(kLevelKey)) {
-    case 1:
-      level1();
-      break;
-    case 2:
-      level2();
-      break;
-    case 3:
-      level3();
-      break;
-    case 4:
-      level4();
-      break;
-    case 5:
-      level5();
-      break;
-    default:
-      break;
-  }
+  missions::runLevelStep(*this, engine().settings().getInt(kLevelKey),
+                         {&HorseManager::level1, &HorseManager::level2, &HorseManager::level3,
+                          &HorseManager::level4, &HorseManager::level5});
 }
 
 namespace {
@@ -151,17 +135,17 @@ void HorseManager::hideCoatButtons() {
 }
 
 void HorseManager::_upmovehorse() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+  missions::walkerAction(*this, anim, &Human_Controller1::_downstate);
   if (engine::Button* button = restButton(upbtn))
     startRoutine(waitforupbuttton(engine::Ref<engine::Button>(button)));
 }
 
 void HorseManager::_idle() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+  missions::walkerAction(*this, anim, &Human_Controller1::up);
 }
 
 void HorseManager::_kickhorse() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+  missions::walkerAction(*this, anim, &Human_Controller1::Kick);
   if (engine::Button* button = restButton(kickbtn))
     startRoutine(waitforkickbuttton(engine::Ref<engine::Button>(button)));
 }

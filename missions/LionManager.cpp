@@ -34,25 +34,9 @@ void LionManager::onStart() {
 
 void LionManager::_textoflevel() {
   show(*this, cage1);
-  switch (engine().settings().getInt(kLevelKey)) {
-    case 1:
-      level1();
-      break;
-    case 2:
-      level2();
-      break;
-    case 3:
-      level3();
-      break;
-    case 4:
-      level4();
-      break;
-    case 5:
-      level5();
-      break;
-    default:
-      break;
-  }
+  missions::runLevelStep(*this, engine().settings().getInt(kLevelKey),
+                         {&LionManager::level1, &LionManager::level2, &LionManager::level3,
+                          &LionManager::level4, &LionManager::level5});
 }
 
 void LionManager::setCageAnimator(bool enabled) {
@@ -127,15 +111,15 @@ void LionManager::level5() {
 }
 
 void LionManager::_upmoveLion() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->_downstate();
+  missions::walkerAction(*this, anim, &Human_Controller1::_downstate);
 }
 
 void LionManager::_idle() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->up();
+  missions::walkerAction(*this, anim, &Human_Controller1::up);
 }
 
 void LionManager::_kickLion() {
-  if (Human_Controller1* walker = missions::actionWalker(*this, anim)) walker->Kick();
+  missions::walkerAction(*this, anim, &Human_Controller1::Kick);
 }
 
 void LionManager::waitforback() {

@@ -168,4 +168,9 @@ Human_Controller1* actionWalker(const engine::Component& by, const engine::Objec
   return partOf<Human_Controller1>(by, anim, "Human_Controller1");
 }
 
+void walkerAction(const engine::Component& by, const engine::ObjectRef& anim,
+                  void (Human_Controller1::*action)()) {
+  if (Human_Controller1* walker = actionWalker(by, anim)) (walker->*action)();
+}
+
 }  // namespace missions

@@ -5,6 +5,7 @@
 // and its wired fields, so that every error line names the script, its object and the field
 // at fault.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -84,5 +85,14 @@ void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>&
 /// The walker of the animal the action buttons drive, looked up afresh at every press; nullptr
 /// after one error line when `anim` is unwired or carries none.
 Human_Controller1* actionWalker(const engine::Component& by, const engine::ObjectRef& anim);
+/// An action button's press: `action` on the walker that `actionWalker` finds, if any.
+void walkerAction(const engine::Component& by, const engine::ObjectRef& anim,
+                  void (Human_Controller1::*action)());
+
+/// Runs `script`'s step for `level` (1 to 5, in the order given); any other level runs none.
+template <class Script>
+void runLevelStep(Script& script, int32_t level, const std::array<void (Script::*)(), 5>& steps) {
+  if (level >= 1 && level <= 5) (script.*steps[static_cast<size_t>(level - 1)])();
+}
 
 }  // namespace missions
