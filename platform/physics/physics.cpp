@@ -270,8 +270,20 @@ struct ColliderRecord {
   bool waitingForBuild = false;   // in the world's list of colliders to build
   BodyRecord* host = nullptr;     // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
-  // A static trigger's places in the world's own tree of static triggers, one per fixture.
-  std::vector<int32> triggerProxies;
+  // A static trigger's shapes, kept out of Box2D and placed in the world's own tree of static
+  // triggers instead: Box2D never makes a contact with a trigger, so in its tree they would
+  // only lengthen every moving body's search for contacts.
+  struct TriggerPiece {
+    ColliderRecord* owner = nullptr;
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool round = false;
+    int32 proxy = b2_nullNode;
+    const b2Shape& shape() const {
+      return round ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+    }
+  };
+  std::vector<TriggerPiece> triggerPieces;
   // For a solid that moves: the static triggers near each of its fixtures, found with a
   // widened box, good while the fixture stays inside that box and the static triggers are
   // the same (their generation).
@@ -443,10 +455,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
-    if (!rec.triggerProxies.empty()) ++staticTriggersGeneration;
-    for (int32 proxy : rec.triggerProxies)
-      staticTriggers.DestroyProxy(proxy);
-    rec.triggerProxies.clear();
+    if (!rec.triggerPieces.empty()) ++staticTriggersGeneration;
+    for (ColliderRecord::TriggerPiece& piece : rec.triggerPieces)
+      staticTriggers.DestroyProxy(piece.proxy);
+    rec.triggerPieces.clear();
     rec.nearby.clear();
     if (rec.host) {
       rec.host->massDirty = true;
@@ -511,6 +523,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec.shape = paramsOf(c, rec.kind);
     rec.built = true;
     const b2Transform& shapeXf = local;
+    const bool staticTrigger = rec.shape.trigger && !host;
 
     b2FixtureDef fd;
     fd.isSensor = rec.shape.trigger;
@@ -518,6 +531,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     fd.friction = 0.3f;
     fd.restitution = 0;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    auto add = [&](const b2PolygonShape* polygon, const b2CircleShape* circle) {
+      if (!staticTrigger) {
+        fd.shape = polygon ? static_cast<const b2Shape*>(polygon) : circle;
+        rec.fixtures.push_back(body->CreateFixture(&fd));
+        return;
+      }
+      ColliderRecord::TriggerPiece& piece = rec.triggerPieces.emplace_back();
+      piece.owner = &rec;
+      piece.round = circle != nullptr;
+      if (circle)
+        piece.circle = *circle;
+      else
+        piece.polygon = *polygon;
+    };
 
     Collider::Outline outline = c.shapeOutline();
     auto badShape = [&](const std::string& why) {
@@ -534,8 +561,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       b2CircleShape circle;
       circle.m_radius = outline.radius;
       circle.m_p = b2Mul(shapeXf, toB2(outline.circleCenter));
-      fd.shape = &circle;
-      rec.fixtures.push_back(body->CreateFixture(&fd));
+      add(nullptr, &circle);
     } else {
       std::vector<b2Vec2> hull = convexHull(outline.points, 2.0f * b2_linearSlop);
       if (hull.empty() || polygonArea(hull.data(), hull.size()) < 1e-4f) {
@@ -556,17 +582,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         if (count < 3 || polygonArea(piece, count) < 1e-5f) continue;
         b2PolygonShape poly;
         poly.Set(piece, static_cast<int32>(count));
-        fd.shape = &poly;
-        rec.fixtures.push_back(body->CreateFixture(&fd));
+        add(&poly, nullptr);
       }
     }
     if (host) host->massDirty = true;
     if (rec.shape.trigger && host)
       hostedTriggers.insert(
           std::upper_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial), &rec);
-    if (rec.shape.trigger && !host) {
-      for (b2Fixture* f : rec.fixtures)
-        rec.triggerProxies.push_back(staticTriggers.CreateProxy(f->GetAABB(0), f));
+    if (staticTrigger) {
+      // The pieces are all made before their places are taken: the tree keeps their addresses.
+      for (ColliderRecord::TriggerPiece& piece : rec.triggerPieces) {
+        b2AABB box;
+        piece.shape().ComputeAABB(&box, worldPlacement(), 0);
+        piece.proxy = staticTriggers.CreateProxy(box, &piece);
+      }
       ++staticTriggersGeneration;
     }
   }
@@ -782,6 +811,29 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   };
 
+  /// A shape that may overlap the one being looked at, and where it is.
+  struct Candidate {
+    ColliderRecord* record = nullptr;
+    const b2Shape* shape = nullptr;
+    const b2Transform* placed = nullptr;
+  };
+  static const b2Transform& worldPlacement() {
+    static const b2Transform identity = [] {
+      b2Transform xf;
+      xf.SetIdentity();
+      return xf;
+    }();
+    return identity;
+  }
+  Candidate candidateOf(b2Fixture* f) const {
+    return {recOf(f), f->GetShape(), &f->GetBody()->GetTransform()};
+  }
+  Candidate candidateOf(int32 staticTriggerProxy) const {
+    auto* piece =
+        static_cast<ColliderRecord::TriggerPiece*>(staticTriggers.GetUserData(staticTriggerProxy));
+    return {piece->owner, &piece->shape(), &worldPlacement()};
+  }
+
   static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
     if (&a.collider->gameObject() == &b.collider->gameObject()) return true;
     return a.host && a.host == b.host;
@@ -799,9 +851,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       for (size_t fixture = 0; fixture < self.fixtures.size(); ++fixture) {
         b2Fixture* f = self.fixtures[fixture];
         query.found.clear();
+        near.clear();
         const b2AABB& box = f->GetAABB(0);
         if (self.shape.trigger) {
           world.QueryAABB(&query, box);
+          for (b2Fixture* g : query.found)
+            near.push_back(candidateOf(g));
+          staticProxies.clear();
+          triggerQuery.found = &staticProxies;
+          staticTriggers.Query(&triggerQuery, box);
+          for (int32 proxy : staticProxies)
+            near.push_back(candidateOf(proxy));
         } else {
           // A solid pairs with triggers only. Any candidate set holding every shape that
           // truly overlaps gives the same pairs: the exact test below decides.
@@ -819,18 +879,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           }
           for (int32 proxy : around.triggers)
             if (b2TestOverlap(staticTriggers.GetFatAABB(proxy), box))
-              query.found.push_back(static_cast<b2Fixture*>(staticTriggers.GetUserData(proxy)));
+              near.push_back(candidateOf(proxy));
           for (ColliderRecord* other : hostedTriggers)
             for (b2Fixture* g : other->fixtures) {
-              b2AABB near = g->GetAABB(0);
+              b2AABB fattened = g->GetAABB(0);
               const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
-              near.lowerBound -= margin;
-              near.upperBound += margin;
-              if (b2TestOverlap(near, box)) query.found.push_back(g);
+              fattened.lowerBound -= margin;
+              fattened.upperBound += margin;
+              if (b2TestOverlap(fattened, box)) near.push_back(candidateOf(g));
             }
         }
-        for (b2Fixture* g : query.found) {
-          ColliderRecord* other = recOf(g);
+        for (const Candidate& candidate : near) {
+          ColliderRecord* other = candidate.record;
           if (!other || other == &self) continue;
           if (!self.shape.trigger && !other->shape.trigger)
             continue;  // solids are Box2D's business
@@ -838,8 +898,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           // Two colliders with bodies find each other twice; keep the finding of the
           // earlier-made one.
           if (other->host && other->serial < self.serial) continue;
-          if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                             g->GetBody()->GetTransform()))
+          if (!b2TestOverlap(f->GetShape(), 0, candidate.shape, 0, f->GetBody()->GetTransform(),
+                             *candidate.placed))
             continue;
           ColliderRecord* a = &self;
           ColliderRecord* b = other;
@@ -855,7 +915,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                 found.end());
   }
 
-  Candidates candidates;  // findOverlaps' scratch list
+  // findOverlaps' scratch lists
+  Candidates candidates;
+  std::vector<Candidate> near;
+  std::vector<int32> staticProxies;
 
   // -- Delivery
 
