@@ -245,6 +245,7 @@ struct BodyRecord {
   bool placed = false;
   Vec3 lastPosition{};
   Quat lastRotation{};
+  float lastYaw = 0;  // yawOf(lastRotation), which takes an arc tangent
   // A pending move for the next step.
   bool moving = false;
   Vec3 moveTarget{};
@@ -299,8 +300,10 @@ struct ColliderRecord {
   b2Transform local{};  // pose relative to the host body (or the static body's pose)
   // The object's world placement when last looked at: a static collider whose object has not
   // moved needs no more work that step.
+  bool seen = false;
   Vec3 seenPosition{};
   Quat seenRotation{};
+  b2Rot seenTurn{0};  // seenRotation as a Box2D rotation, which takes an arc tangent and a sine
   bool reportedBadShape = false;
 };
 
@@ -504,6 +507,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     placedObjects.erase(place->object);
   }
 
+  /// The colliders on `top` and on the objects below it.
+  void collidersAtOrBelow(const GameObject& top, std::vector<ColliderRecord*>& out) const {
+    std::vector<const GameObject*> pending{&top};
+    while (!pending.empty()) {
+      const GameObject* o = pending.back();
+      pending.pop_back();
+      if (auto it = placedObjects.find(o); it != placedObjects.end())
+        out.insert(out.end(), it->second->colliders.begin(), it->second->colliders.end());
+      for (const auto& child : o->children())
+        pending.push_back(child.get());
+    }
+  }
+
   BodyRecord* hostFor(const GameObject& object) const {
     for (const GameObject* o = &object; o; o = o->parent()) {
       auto it = bodyOfObject.find(o);
@@ -650,10 +666,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       Vec3 pos = rec.object->position();
       Quat rot = rec.object->rotation();
       if (!rec.placed || !(pos == rec.lastPosition) || !(rot == rec.lastRotation)) {
-        rec.body->SetTransform(toB2(pos), angleOfYaw(yawOf(rot)));
+        const float yaw = rec.placed && rot == rec.lastRotation ? rec.lastYaw : yawOf(rot);
+        rec.body->SetTransform(toB2(pos), angleOfYaw(yaw));
         rec.placed = true;
         rec.lastPosition = pos;
         rec.lastRotation = rot;
+        rec.lastYaw = yaw;
       }
     }
   }
@@ -709,10 +727,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (!usable(&c)) return;
     BodyRecord* host = hostFor(o);
     bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
-    if (sameShape && !host && pos == rec.seenPosition && rot == rec.seenRotation) return;
+    const bool sameTurn = rec.seen && rot == rec.seenRotation;
+    if (sameShape && !host && sameTurn && pos == rec.seenPosition) return;
+    if (!sameTurn) rec.seenTurn = b2Rot(angleOfYaw(yawOf(rot)));
+    rec.seen = true;
     rec.seenPosition = pos;
     rec.seenRotation = rot;
-    b2Transform placed(toB2(pos), b2Rot(angleOfYaw(yawOf(rot))));
+    b2Transform placed(toB2(pos), rec.seenTurn);
     b2Transform local = host ? b2MulT(host->body->GetTransform(), placed) : placed;
     if (!sameShape || !nearlySame(rec.local, local)) {
       destroyFixtures(rec);
@@ -777,8 +798,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       if (!(next == pos)) o.setPosition(next);
       Quat rot = o.rotation();
       float yaw = yawOfAngle(body->GetAngle());
-      float turn = std::remainder(yaw - yawOf(rot), 360.0f);
-      if (std::fabs(turn) > 1e-5f) o.setRotation((Quat::fromYaw(turn) * rot).normalized());
+      const float yawBefore = rec.placed && rot == rec.lastRotation ? rec.lastYaw : yawOf(rot);
+      float turn = std::remainder(yaw - yawBefore, 360.0f);
+      const bool turned = std::fabs(turn) > 1e-5f;
+      if (turned) o.setRotation((Quat::fromYaw(turn) * rot).normalized());
       if (rec.restore) {
         body->SetLinearVelocity(rec.savedVelocity);
         body->SetAngularVelocity(rec.savedAngular);
@@ -786,7 +809,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
       rec.moving = rec.turning = false;
       rec.lastPosition = o.position();
-      rec.lastRotation = o.rotation();
+      const Quat after = o.rotation();
+      rec.lastYaw = turned || !(after == rot) ? yawOf(after) : yawBefore;
+      rec.lastRotation = after;
       rec.placed = true;
     }
   }
@@ -995,11 +1020,27 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   }
 
-  void report() {
-    std::vector<LivePair> now = std::move(spareFound);
-    findOverlaps(now);
+  // report()'s lists, kept between steps for their storage. A report taken out while the
+  // handlers run leaves them empty, so a nested call would only allocate its own.
+  struct ReportLists {
     std::vector<LivePair> exits;
     std::vector<size_t> enters, stays;
+    std::vector<PairKey> enterKeys, stayKeys;
+    std::vector<ContactEvent> begun;
+  };
+  ReportLists spareLists;
+
+  void report() {
+    ReportLists lists = std::move(spareLists);
+    spareLists = {};
+    std::vector<LivePair> now = std::move(spareFound);
+    findOverlaps(now);
+    std::vector<LivePair>& exits = lists.exits;
+    std::vector<size_t>& enters = lists.enters;
+    std::vector<size_t>& stays = lists.stays;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     size_t i = 0, j = 0;
     while (i < live.size() || j < now.size()) {
       if (j == now.size() || (i < live.size() && live[i].key < now[j].key)) {
@@ -1018,8 +1059,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     spareFound.clear();
     live = std::move(now);
     std::sort(stays.begin(), stays.end());
-    std::vector<ContactEvent> begun = std::move(contacts);
-    contacts.clear();
+    std::vector<ContactEvent>& begun = lists.begun;
+    begun.clear();
+    begun.swap(contacts);
     std::stable_sort(begun.begin(), begun.end(),
                      [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
@@ -1030,7 +1072,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                                  [](const LivePair& p, PairKey k) { return p.key < k; });
       return it != live.end() && it->key == key ? &*it : nullptr;
     };
-    std::vector<PairKey> enterKeys, stayKeys;
+    std::vector<PairKey>& enterKeys = lists.enterKeys;
+    std::vector<PairKey>& stayKeys = lists.stayKeys;
+    enterKeys.clear();
+    stayKeys.clear();
     for (size_t k : enters)
       enterKeys.push_back(live[k].key);
     for (size_t k : stays)
@@ -1071,6 +1116,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           *e.b.get(), [&](Component& c) { c.onCollisionEnter(toB); }, both);
     }
     retire();
+    exits.clear();
+    begun.clear();
+    spareLists = std::move(lists);
   }
 };
 
@@ -1195,11 +1243,15 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   rec->placed = true;
   rec->lastPosition = pos;
   rec->lastRotation = rot;
+  rec->lastYaw = yawOf(rot);
   rb.record_ = rec.get();
   rb.world_ = this;
   w.bodyOfObject[&object] = rec.get();
-  // Colliders that were static or on an outer body now move with this one.
-  for (auto& c : w.colliders)
+  // Colliders that were static or on an outer body now move with this one: only those at or
+  // below its object can be.
+  std::vector<ColliderRecord*> rehosted;
+  w.collidersAtOrBelow(object, rehosted);
+  for (ColliderRecord* c : rehosted)
     if (c->built && w.hostFor(c->collider->gameObject()) != c->host) w.rebuildLater(*c);
   w.bodies.insert(Impl::findRec(w.bodies, rec->serial), std::move(rec));
 }
@@ -1209,8 +1261,12 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
   assert(!w.stepping && "bodies can't be removed from inside the physics step");
   BodyRecord* rec = rb.record_;
   if (!rec) return;
-  for (auto& c : w.colliders)
-    if (c->host == rec) w.rebuildLater(*c);
+  // Every collider with a body is in `hosted`; rebuilding one takes it out of there.
+  std::vector<ColliderRecord*> carried;
+  for (ColliderRecord* c : w.hosted)
+    if (c->host == rec) carried.push_back(c);
+  for (ColliderRecord* c : carried)
+    w.rebuildLater(*c);
   w.world.DestroyBody(rec->body);
   w.bodyOfObject.erase(rec->object);
   rb.record_ = nullptr;
