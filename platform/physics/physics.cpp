@@ -43,6 +43,7 @@ float yawOfAngle(float angle) {
 }
 
 bool objectDestroying(const GameObject& object) {
+  if (const Scene* scene = object.scene(); scene && !scene->objectDestroysPending()) return false;
   for (const GameObject* o = &object; o; o = o->parent())
     if (o->destroyPending()) return true;
   return false;
