@@ -335,6 +335,42 @@ bool nearlySame(const b2Transform& a, const b2Transform& b) {
          std::fabs(a.q.s - b.q.s) < eps && std::fabs(a.q.c - b.q.c) < eps;
 }
 
+/// The bounds of a shape's core (the polygon without Box2D's skin) when it is a rectangle
+/// square to the world's axes where it stands.
+bool squareCore(const b2Shape& shape, const b2Transform& placed, b2AABB& core) {
+  if (shape.GetType() != b2Shape::e_polygon || placed.q.s != 0 || placed.q.c != 1) return false;
+  const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+  if (polygon.m_count != 4) return false;
+  for (int32 i = 0; i < 4; ++i) {
+    const b2Vec2 n = polygon.m_normals[i];
+    if (!((n.x == 0 && std::fabs(n.y) == 1) || (n.y == 0 && std::fabs(n.x) == 1))) return false;
+  }
+  // Unturned, Box2D places a corner at exactly corner + position, as the sums below do.
+  core.lowerBound = core.upperBound = polygon.m_vertices[0] + placed.p;
+  for (int32 i = 1; i < 4; ++i) {
+    const b2Vec2 v = polygon.m_vertices[i] + placed.p;
+    core.lowerBound = b2Min(core.lowerBound, v);
+    core.upperBound = b2Max(core.upperBound, v);
+  }
+  return true;
+}
+
+/// Whether two placed shapes overlap, skins included, as Box2D's own overlap test decides.
+/// Most volumes and vehicles are boxes standing square to the world: for two of those the
+/// distance between them is a matter of their bounds, where the general test runs a search.
+bool shapesOverlap(const b2Shape& a, const b2Transform& placedA, const b2Shape& b,
+                   const b2Transform& placedB) {
+  b2AABB coreA, coreB;
+  if (!squareCore(a, placedA, coreA) || !squareCore(b, placedB, coreB))
+    return b2TestOverlap(&a, 0, &b, 0, placedA, placedB);
+  const float gapX = std::max(
+      {coreA.lowerBound.x - coreB.upperBound.x, coreB.lowerBound.x - coreA.upperBound.x, 0.0f});
+  const float gapY = std::max(
+      {coreA.lowerBound.y - coreB.upperBound.y, coreB.lowerBound.y - coreA.upperBound.y, 0.0f});
+  const float distance = std::sqrt(gapX * gapX + gapY * gapY);
+  return std::max(0.0f, distance - a.m_radius - b.m_radius) < 10.0f * b2_epsilon;
+}
+
 bool bySerial(const ColliderRecord* a, const ColliderRecord* b) {
   return a->serial < b->serial;
 }
@@ -924,7 +960,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           // Two colliders with bodies find each other twice; keep the finding of the
           // earlier-made one.
           if (other->host && other->serial < self.serial) continue;
-          if (!b2TestOverlap(f->GetShape(), 0, candidate.shape, 0, f->GetBody()->GetTransform(),
+          if (!shapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *candidate.shape,
                              *candidate.placed))
             continue;
           ColliderRecord* a = &self;
