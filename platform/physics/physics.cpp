@@ -335,40 +335,45 @@ bool nearlySame(const b2Transform& a, const b2Transform& b) {
          std::fabs(a.q.s - b.q.s) < eps && std::fabs(a.q.c - b.q.c) < eps;
 }
 
-/// The bounds of a shape's core (the polygon without Box2D's skin) when it is a rectangle
-/// square to the world's axes where it stands.
-bool squareCore(const b2Shape& shape, const b2Transform& placed, b2AABB& core) {
-  if (shape.GetType() != b2Shape::e_polygon || placed.q.s != 0 || placed.q.c != 1) return false;
-  const auto& polygon = static_cast<const b2PolygonShape&>(shape);
-  if (polygon.m_count != 4) return false;
-  for (int32 i = 0; i < 4; ++i) {
-    const b2Vec2 n = polygon.m_normals[i];
-    if (!((n.x == 0 && std::fabs(n.y) == 1) || (n.y == 0 && std::fabs(n.x) == 1))) return false;
+/// The largest gap between two convex polygons along the edge normals of `from`: above 0 the
+/// polygons' cores are apart by at least that much, at or below 0 along every normal of both
+/// they meet.
+float widestGap(const b2PolygonShape& from, const b2Transform& placedFrom, const b2Vec2* to,
+                int32 toCount) {
+  float widest = -b2_maxFloat;
+  for (int32 i = 0; i < from.m_count; ++i) {
+    const b2Vec2 n = b2Mul(placedFrom.q, from.m_normals[i]);
+    const b2Vec2 corner = b2Mul(placedFrom, from.m_vertices[i]);
+    float nearest = b2_maxFloat;
+    for (int32 j = 0; j < toCount; ++j)
+      nearest = std::min(nearest, b2Dot(n, to[j] - corner));
+    widest = std::max(widest, nearest);
   }
-  // Unturned, Box2D places a corner at exactly corner + position, as the sums below do.
-  core.lowerBound = core.upperBound = polygon.m_vertices[0] + placed.p;
-  for (int32 i = 1; i < 4; ++i) {
-    const b2Vec2 v = polygon.m_vertices[i] + placed.p;
-    core.lowerBound = b2Min(core.lowerBound, v);
-    core.upperBound = b2Max(core.upperBound, v);
-  }
-  return true;
+  return widest;
 }
 
 /// Whether two placed shapes overlap, skins included, as Box2D's own overlap test decides.
-/// Most volumes and vehicles are boxes standing square to the world: for two of those the
-/// distance between them is a matter of their bounds, where the general test runs a search.
+/// Nearly every pairing is two boxes that plainly overlap or plainly do not: the gaps along
+/// their edge normals tell those apart, and only a pair within a hair of touching (or a pair
+/// with a round shape) takes Box2D's distance search.
 bool shapesOverlap(const b2Shape& a, const b2Transform& placedA, const b2Shape& b,
                    const b2Transform& placedB) {
-  b2AABB coreA, coreB;
-  if (!squareCore(a, placedA, coreA) || !squareCore(b, placedB, coreB))
-    return b2TestOverlap(&a, 0, &b, 0, placedA, placedB);
-  const float gapX = std::max(
-      {coreA.lowerBound.x - coreB.upperBound.x, coreB.lowerBound.x - coreA.upperBound.x, 0.0f});
-  const float gapY = std::max(
-      {coreA.lowerBound.y - coreB.upperBound.y, coreB.lowerBound.y - coreA.upperBound.y, 0.0f});
-  const float distance = std::sqrt(gapX * gapX + gapY * gapY);
-  return std::max(0.0f, distance - a.m_radius - b.m_radius) < 10.0f * b2_epsilon;
+  if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_polygon) {
+    const auto& pa = static_cast<const b2PolygonShape&>(a);
+    const auto& pb = static_cast<const b2PolygonShape&>(b);
+    b2Vec2 cornersA[b2_maxPolygonVertices], cornersB[b2_maxPolygonVertices];
+    for (int32 i = 0; i < pa.m_count; ++i)
+      cornersA[i] = b2Mul(placedA, pa.m_vertices[i]);
+    for (int32 i = 0; i < pb.m_count; ++i)
+      cornersB[i] = b2Mul(placedB, pb.m_vertices[i]);
+    const float gap = std::max(widestGap(pa, placedA, cornersB, pb.m_count),
+                               widestGap(pb, placedB, cornersA, pa.m_count));
+    // Rounding in the sums above is far below this margin; within it the search decides.
+    const float margin = 1e-3f;
+    if (gap < -margin) return true;
+    if (gap > a.m_radius + b.m_radius + margin) return false;
+  }
+  return b2TestOverlap(&a, 0, &b, 0, placedA, placedB);
 }
 
 bool bySerial(const ColliderRecord* a, const ColliderRecord* b) {
