@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/assets/mesh_cache.h"
@@ -1458,9 +1459,14 @@ void RigidBody::onDestroy() {
 
 RigidBody* Collider::attachedRigidBody() const {
   if (!hasOwner()) return nullptr;
+  // Asked for every report: a comparison of exact types (RigidBody is final) spares the
+  // general cast on each component of each ancestor.
   for (GameObject* o = &gameObject(); o; o = o->parent())
-    for (auto& c : o->components())
-      if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+    for (auto& c : o->components()) {
+      Component& component = *c;
+      if (typeid(component) != typeid(RigidBody)) continue;
+      if (auto& rb = static_cast<RigidBody&>(component); rb.isActiveAndEnabled()) return &rb;
+    }
   return nullptr;
 }
 

@@ -50,7 +50,7 @@ class PhysicsWorld;
 
 /// A body moved by the physics world. Wiring keys: "isKinematic", "mass", "linearDamping",
 /// "angularDamping". The body exists while the component is enabled on an active object.
-class RigidBody : public Component {
+class RigidBody final : public Component {
  public:
   bool isKinematic = false;
   /// Kilograms; the colliders' shapes spread it (their size sets the turning inertia).
