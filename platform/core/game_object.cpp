@@ -118,12 +118,24 @@ GameObject* GameObject::find(std::string_view relativePath) const {
   return const_cast<GameObject*>(at);
 }
 
+namespace {
+
+// Most parents (holders of a level's parts, of its vehicles) stand unturned: turning by them
+// changes nothing but the sign of a zero, and costs a dozen products per object.
+bool unturned(Quat q) {
+  return q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0;
+}
+
+}  // namespace
+
 void GameObject::refreshWorld() const {
   if (!parent_) {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
+  } else if (const Quat parentRotation = parent_->rotation(); unturned(parentRotation)) {
+    worldPosition_ = parent_->position() + localPosition_;
+    worldRotation_ = localRotation_.normalized();
   } else {
-    const Quat parentRotation = parent_->rotation();
     worldPosition_ = parent_->position() + parentRotation.rotate(localPosition_);
     worldRotation_ = (parentRotation * localRotation_).normalized();
   }
@@ -141,16 +153,20 @@ void GameObject::placementChanged() {
 void GameObject::setPosition(Vec3 world) {
   if (!parent_)
     localPosition_ = world;
+  else if (const Quat parentRotation = parent_->rotation(); unturned(parentRotation))
+    localPosition_ = world - parent_->position();
   else
-    localPosition_ = parent_->rotation().inverse().rotate(world - parent_->position());
+    localPosition_ = parentRotation.inverse().rotate(world - parent_->position());
   placementChanged();
 }
 
 void GameObject::setRotation(Quat world) {
   if (!parent_)
     localRotation_ = world.normalized();
+  else if (const Quat parentRotation = parent_->rotation(); unturned(parentRotation))
+    localRotation_ = world.normalized();
   else
-    localRotation_ = (parent_->rotation().inverse() * world).normalized();
+    localRotation_ = (parentRotation.inverse() * world).normalized();
   placementChanged();
 }
 
