@@ -293,7 +293,13 @@ struct ColliderRecord {
   struct NearbyTriggers {
     b2AABB widened{};
     uint64_t generation = 0;
-    std::vector<int32> triggers;  // their places in the world's tree of static triggers
+    // Each with its fattened box from the world's tree of static triggers, kept here so that a
+    // step looks at this list alone.
+    struct Near {
+      b2AABB fattened;
+      const TriggerPiece* piece;
+    };
+    std::vector<Near> triggers;
   };
   std::vector<NearbyTriggers> nearby;
   bool built = false;
@@ -431,6 +437,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<ContactEvent> contacts;         // begun in this step
   b2Body* ground = nullptr;
   bool stepping = false;
+  float stepSeconds = 0.02f;  // the length of the step being taken
 
   explicit Impl(Engine& e) : engine(e) {
     b2BodyDef def;
@@ -896,10 +903,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   Candidate candidateOf(b2Fixture* f) const {
     return {recOf(f), f->GetShape(), &f->GetBody()->GetTransform()};
   }
-  Candidate candidateOf(int32 staticTriggerProxy) const {
-    auto* piece =
-        static_cast<ColliderRecord::TriggerPiece*>(staticTriggers.GetUserData(staticTriggerProxy));
-    return {piece->owner, &piece->shape(), &worldPlacement()};
+  const ColliderRecord::TriggerPiece* pieceOf(int32 staticTriggerProxy) const {
+    return static_cast<const ColliderRecord::TriggerPiece*>(
+        staticTriggers.GetUserData(staticTriggerProxy));
+  }
+  static Candidate candidateOf(const ColliderRecord::TriggerPiece& piece) {
+    return {piece.owner, &piece.shape(), &worldPlacement()};
   }
 
   static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
@@ -929,25 +938,30 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           triggerQuery.found = &staticProxies;
           staticTriggers.Query(&triggerQuery, box);
           for (int32 proxy : staticProxies)
-            near.push_back(candidateOf(proxy));
+            near.push_back(candidateOf(*pieceOf(proxy)));
         } else {
           // A solid pairs with triggers only. Any candidate set holding every shape that
           // truly overlaps gives the same pairs: the exact test below decides.
           ColliderRecord::NearbyTriggers& around = self.nearby[fixture];
           if (around.generation != staticTriggersGeneration || !around.widened.Contains(box)) {
-            // Widened by about a step's travel at speed, so that the next few steps ask no
-            // tree at all.
-            const b2Vec2 widen(1.0f, 1.0f);
+            // Widened by about eight steps' travel at its speed (at least a metre), so that the
+            // next several steps ask no tree at all.
+            const b2Vec2 v = f->GetBody()->GetLinearVelocity();
+            const float reach = 8.0f * stepSeconds * std::max(std::fabs(v.x), std::fabs(v.y));
+            const float margin = std::isfinite(reach) ? std::clamp(reach, 1.0f, 8.0f) : 1.0f;
+            const b2Vec2 widen(margin, margin);
             around.widened.lowerBound = box.lowerBound - widen;
             around.widened.upperBound = box.upperBound + widen;
             around.generation = staticTriggersGeneration;
             around.triggers.clear();
-            triggerQuery.found = &around.triggers;
+            staticProxies.clear();
+            triggerQuery.found = &staticProxies;
             staticTriggers.Query(&triggerQuery, around.widened);
+            for (int32 proxy : staticProxies)
+              around.triggers.push_back({staticTriggers.GetFatAABB(proxy), pieceOf(proxy)});
           }
-          for (int32 proxy : around.triggers)
-            if (b2TestOverlap(staticTriggers.GetFatAABB(proxy), box))
-              near.push_back(candidateOf(proxy));
+          for (const ColliderRecord::NearbyTriggers::Near& trigger : around.triggers)
+            if (b2TestOverlap(trigger.fattened, box)) near.push_back(candidateOf(*trigger.piece));
           for (ColliderRecord* other : hostedTriggers)
             for (b2Fixture* g : other->fixtures) {
               b2AABB fattened = g->GetAABB(0);
@@ -1200,6 +1214,7 @@ void PhysicsWorld::fixedStep(float dt) {
   w.syncBodies();
   w.syncColliders();
   w.applyMoves(dt);
+  w.stepSeconds = dt;
   w.stepping = true;
   w.world.Step(dt, 8, 3);
   w.stepping = false;
