@@ -175,6 +175,22 @@ const ReportCase kCases[] = {
       {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
       {"exit Volume<Mover", "exit Mover<Volume"},
       {}}},
+    {"TurnedBodyBesideAVolumesCornerEntersOnlyWhenItTouches",
+     // A box turned by 45 degrees whose bounds reach into the volume's corner well before the
+     // box itself does.
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {3, 0, 3}, B::Kinematic).setRotation(engine::Quat::fromYaw(45));
+     },
+     [](PhysicsScene& w, int i) {
+       const float xs[] = {3, 1.55f, 1.3f, 1.55f, 3};
+       moveTo(w, "/Mover", {xs[i], 0, xs[i]});
+     },
+     {{},
+      {},
+      {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
     {"TwoStaticCollidersReportNothing",
      [](PhysicsScene& w) {
        w.box("Volume", {}, true, {2, 1, 2});
