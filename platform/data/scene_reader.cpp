@@ -120,7 +120,8 @@ bool SceneReader::checkName(const json::Value& v, const Doc& doc, const Where& w
     draft_.error(doc, v.at, where, "an object's name may not be empty");
     return false;
   }
-  if (v.text.find_first_of("/#") != std::string::npos) {
+  // A plain loop: find_first_of looks each character up in the set with a call of its own.
+  if (std::any_of(v.text.begin(), v.text.end(), [](char c) { return c == '/' || c == '#'; })) {
     draft_.error(doc, v.at, where,
                  "object name \"" + std::string(v.text) +
                      "\" may not contain '/' or '#' (they separate paths and kinds)");
