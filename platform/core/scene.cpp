@@ -176,6 +176,7 @@ void Scene::flushDestroys() {
     }
     auto objects = std::move(destroyObjects_);
     destroyObjects_.clear();
+    flushingObjects_ = true;
     for (auto& ref : objects) {
       GameObject* o = ref.get();
       if (!o) continue;  // an ancestor went first
@@ -186,6 +187,7 @@ void Scene::flushDestroys() {
       else
         detachRoot(o, &gone);
     }
+    flushingObjects_ = false;
   }
   compact();
 }

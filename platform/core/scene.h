@@ -60,6 +60,9 @@ class Scene {
   void lateStep();
   /// Destroys what was marked during the frame.
   void flushDestroys();
+  /// Whether an object of this scene may be marked for destruction and not gone yet; when not,
+  /// a caller need not ask every ancestor of an object.
+  bool objectDestroysPending() const { return flushingObjects_ || !destroyObjects_.empty(); }
   /// Disables and destroys everything, as when another scene replaces this one.
   void end();
 
@@ -93,6 +96,7 @@ class Scene {
   ComponentList lists_[kListCount];
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<ObjectRef> destroyObjects_;
+  bool flushingObjects_ = false;  // destroyObjects_ has been taken out and is being worked off
   std::vector<Ref<Component>> destroyComponents_;
 };
 

@@ -19,7 +19,7 @@ Engine::~Engine() {
   scene_->end();
   scene_.reset();
   asyncLoads_.clear();
-  systemOrder_.clear();
+  systemOrder_ = std::make_shared<const SystemOrder>();
   systems_.clear();
   resignCurrent();
 }
@@ -53,10 +53,12 @@ void Engine::setSettings(std::unique_ptr<SettingsStore> store) {
 void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
   systems_.emplace(type, std::move(system));
-  auto at =
-      std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
-                       [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
-  systemOrder_.insert(at, raw);
+  auto next = std::make_shared<SystemOrder>(*systemOrder_);
+  auto at = std::upper_bound(next->begin(), next->end(), raw, [](EngineSystem* a, EngineSystem* b) {
+    return a->order() < b->order();
+  });
+  next->insert(at, raw);
+  systemOrder_ = std::move(next);
 }
 
 void Engine::setSceneProvider(std::unique_ptr<SceneProvider> provider) {

@@ -172,10 +172,22 @@ class Engine : private SceneHost {
   Scheduler scheduler_;
   std::unique_ptr<SettingsStore> settings_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
-  std::vector<EngineSystem*> systemOrder_;
-  /// The systems in order as they are now: a system that a step creates (a trigger asking for
-  /// one the first time) joins from the next step on instead of moving the list under it.
-  std::vector<EngineSystem*> systemsNow() const { return systemOrder_; }
+  /// The systems in order. Adding one makes a new list, so that a pass over the old one (a
+  /// trigger asking for a system the first time, from inside a step) goes on undisturbed and
+  /// the newcomer joins from the next pass on.
+  using SystemOrder = std::vector<EngineSystem*>;
+  std::shared_ptr<const SystemOrder> systemOrder_ = std::make_shared<const SystemOrder>();
+  /// The systems in order as they are now; holding it keeps that list alive.
+  class SystemsNow {
+   public:
+    explicit SystemsNow(std::shared_ptr<const SystemOrder> order) : order_(std::move(order)) {}
+    SystemOrder::const_iterator begin() const { return order_->begin(); }
+    SystemOrder::const_iterator end() const { return order_->end(); }
+
+   private:
+    std::shared_ptr<const SystemOrder> order_;
+  };
+  SystemsNow systemsNow() const { return SystemsNow(systemOrder_); }
   std::unique_ptr<SceneProvider> provider_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingLoad_;

@@ -43,6 +43,7 @@ float yawOfAngle(float angle) {
 }
 
 bool objectDestroying(const GameObject& object) {
+  if (const Scene* scene = object.scene(); scene && !scene->objectDestroysPending()) return false;
   for (const GameObject* o = &object; o; o = o->parent())
     if (o->destroyPending()) return true;
   return false;
@@ -245,6 +246,7 @@ struct BodyRecord {
   bool placed = false;
   Vec3 lastPosition{};
   Quat lastRotation{};
+  float lastYaw = 0;  // yawOf(lastRotation), which takes an arc tangent
   // A pending move for the next step.
   bool moving = false;
   Vec3 moveTarget{};
@@ -270,8 +272,20 @@ struct ColliderRecord {
   bool waitingForBuild = false;   // in the world's list of colliders to build
   BodyRecord* host = nullptr;     // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
-  // A static trigger's places in the world's own tree of static triggers, one per fixture.
-  std::vector<int32> triggerProxies;
+  // A static trigger's shapes, kept out of Box2D and placed in the world's own tree of static
+  // triggers instead: Box2D never makes a contact with a trigger, so in its tree they would
+  // only lengthen every moving body's search for contacts.
+  struct TriggerPiece {
+    ColliderRecord* owner = nullptr;
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool round = false;
+    int32 proxy = b2_nullNode;
+    const b2Shape& shape() const {
+      return round ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+    }
+  };
+  std::vector<TriggerPiece> triggerPieces;
   // For a solid that moves: the static triggers near each of its fixtures, found with a
   // widened box, good while the fixture stays inside that box and the static triggers are
   // the same (their generation).
@@ -287,8 +301,10 @@ struct ColliderRecord {
   b2Transform local{};  // pose relative to the host body (or the static body's pose)
   // The object's world placement when last looked at: a static collider whose object has not
   // moved needs no more work that step.
+  bool seen = false;
   Vec3 seenPosition{};
   Quat seenRotation{};
+  b2Rot seenTurn{0};  // seenRotation as a Box2D rotation, which takes an arc tangent and a sine
   bool reportedBadShape = false;
 };
 
@@ -317,6 +333,47 @@ bool nearlySame(const b2Transform& a, const b2Transform& b) {
   const float eps = 1e-4f;
   return std::fabs(a.p.x - b.p.x) < eps && std::fabs(a.p.y - b.p.y) < eps &&
          std::fabs(a.q.s - b.q.s) < eps && std::fabs(a.q.c - b.q.c) < eps;
+}
+
+/// The largest gap between two convex polygons along the edge normals of `from`: above 0 the
+/// polygons' cores are apart by at least that much, at or below 0 along every normal of both
+/// they meet.
+float widestGap(const b2PolygonShape& from, const b2Transform& placedFrom, const b2Vec2* to,
+                int32 toCount) {
+  float widest = -b2_maxFloat;
+  for (int32 i = 0; i < from.m_count; ++i) {
+    const b2Vec2 n = b2Mul(placedFrom.q, from.m_normals[i]);
+    const b2Vec2 corner = b2Mul(placedFrom, from.m_vertices[i]);
+    float nearest = b2_maxFloat;
+    for (int32 j = 0; j < toCount; ++j)
+      nearest = std::min(nearest, b2Dot(n, to[j] - corner));
+    widest = std::max(widest, nearest);
+  }
+  return widest;
+}
+
+/// Whether two placed shapes overlap, skins included, as Box2D's own overlap test decides.
+/// Nearly every pairing is two boxes that plainly overlap or plainly do not: the gaps along
+/// their edge normals tell those apart, and only a pair within a hair of touching (or a pair
+/// with a round shape) takes Box2D's distance search.
+bool shapesOverlap(const b2Shape& a, const b2Transform& placedA, const b2Shape& b,
+                   const b2Transform& placedB) {
+  if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_polygon) {
+    const auto& pa = static_cast<const b2PolygonShape&>(a);
+    const auto& pb = static_cast<const b2PolygonShape&>(b);
+    b2Vec2 cornersA[b2_maxPolygonVertices], cornersB[b2_maxPolygonVertices];
+    for (int32 i = 0; i < pa.m_count; ++i)
+      cornersA[i] = b2Mul(placedA, pa.m_vertices[i]);
+    for (int32 i = 0; i < pb.m_count; ++i)
+      cornersB[i] = b2Mul(placedB, pb.m_vertices[i]);
+    const float gap = std::max(widestGap(pa, placedA, cornersB, pb.m_count),
+                               widestGap(pb, placedB, cornersA, pa.m_count));
+    // Rounding in the sums above is far below this margin; within it the search decides.
+    const float margin = 1e-3f;
+    if (gap < -margin) return true;
+    if (gap > a.m_radius + b.m_radius + margin) return false;
+  }
+  return b2TestOverlap(&a, 0, &b, 0, placedA, placedB);
 }
 
 bool bySerial(const ColliderRecord* a, const ColliderRecord* b) {
@@ -443,10 +500,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
-    if (!rec.triggerProxies.empty()) ++staticTriggersGeneration;
-    for (int32 proxy : rec.triggerProxies)
-      staticTriggers.DestroyProxy(proxy);
-    rec.triggerProxies.clear();
+    if (!rec.triggerPieces.empty()) ++staticTriggersGeneration;
+    for (ColliderRecord::TriggerPiece& piece : rec.triggerPieces)
+      staticTriggers.DestroyProxy(piece.proxy);
+    rec.triggerPieces.clear();
     rec.nearby.clear();
     if (rec.host) {
       rec.host->massDirty = true;
@@ -492,6 +549,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     placedObjects.erase(place->object);
   }
 
+  /// The colliders on `top` and on the objects below it.
+  void collidersAtOrBelow(const GameObject& top, std::vector<ColliderRecord*>& out) const {
+    std::vector<const GameObject*> pending{&top};
+    while (!pending.empty()) {
+      const GameObject* o = pending.back();
+      pending.pop_back();
+      if (auto it = placedObjects.find(o); it != placedObjects.end())
+        out.insert(out.end(), it->second->colliders.begin(), it->second->colliders.end());
+      for (const auto& child : o->children())
+        pending.push_back(child.get());
+    }
+  }
+
   BodyRecord* hostFor(const GameObject& object) const {
     for (const GameObject* o = &object; o; o = o->parent()) {
       auto it = bodyOfObject.find(o);
@@ -511,6 +581,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec.shape = paramsOf(c, rec.kind);
     rec.built = true;
     const b2Transform& shapeXf = local;
+    const bool staticTrigger = rec.shape.trigger && !host;
 
     b2FixtureDef fd;
     fd.isSensor = rec.shape.trigger;
@@ -518,6 +589,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     fd.friction = 0.3f;
     fd.restitution = 0;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    auto add = [&](const b2PolygonShape* polygon, const b2CircleShape* circle) {
+      if (!staticTrigger) {
+        fd.shape = polygon ? static_cast<const b2Shape*>(polygon) : circle;
+        rec.fixtures.push_back(body->CreateFixture(&fd));
+        return;
+      }
+      ColliderRecord::TriggerPiece& piece = rec.triggerPieces.emplace_back();
+      piece.owner = &rec;
+      piece.round = circle != nullptr;
+      if (circle)
+        piece.circle = *circle;
+      else
+        piece.polygon = *polygon;
+    };
 
     Collider::Outline outline = c.shapeOutline();
     auto badShape = [&](const std::string& why) {
@@ -534,8 +619,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       b2CircleShape circle;
       circle.m_radius = outline.radius;
       circle.m_p = b2Mul(shapeXf, toB2(outline.circleCenter));
-      fd.shape = &circle;
-      rec.fixtures.push_back(body->CreateFixture(&fd));
+      add(nullptr, &circle);
     } else {
       std::vector<b2Vec2> hull = convexHull(outline.points, 2.0f * b2_linearSlop);
       if (hull.empty() || polygonArea(hull.data(), hull.size()) < 1e-4f) {
@@ -556,17 +640,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         if (count < 3 || polygonArea(piece, count) < 1e-5f) continue;
         b2PolygonShape poly;
         poly.Set(piece, static_cast<int32>(count));
-        fd.shape = &poly;
-        rec.fixtures.push_back(body->CreateFixture(&fd));
+        add(&poly, nullptr);
       }
     }
     if (host) host->massDirty = true;
     if (rec.shape.trigger && host)
       hostedTriggers.insert(
           std::upper_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial), &rec);
-    if (rec.shape.trigger && !host) {
-      for (b2Fixture* f : rec.fixtures)
-        rec.triggerProxies.push_back(staticTriggers.CreateProxy(f->GetAABB(0), f));
+    if (staticTrigger) {
+      // The pieces are all made before their places are taken: the tree keeps their addresses.
+      for (ColliderRecord::TriggerPiece& piece : rec.triggerPieces) {
+        b2AABB box;
+        piece.shape().ComputeAABB(&box, worldPlacement(), 0);
+        piece.proxy = staticTriggers.CreateProxy(box, &piece);
+      }
       ++staticTriggersGeneration;
     }
   }
@@ -621,10 +708,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       Vec3 pos = rec.object->position();
       Quat rot = rec.object->rotation();
       if (!rec.placed || !(pos == rec.lastPosition) || !(rot == rec.lastRotation)) {
-        rec.body->SetTransform(toB2(pos), angleOfYaw(yawOf(rot)));
+        const float yaw = rec.placed && rot == rec.lastRotation ? rec.lastYaw : yawOf(rot);
+        rec.body->SetTransform(toB2(pos), angleOfYaw(yaw));
         rec.placed = true;
         rec.lastPosition = pos;
         rec.lastRotation = rot;
+        rec.lastYaw = yaw;
       }
     }
   }
@@ -680,10 +769,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (!usable(&c)) return;
     BodyRecord* host = hostFor(o);
     bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
-    if (sameShape && !host && pos == rec.seenPosition && rot == rec.seenRotation) return;
+    const bool sameTurn = rec.seen && rot == rec.seenRotation;
+    if (sameShape && !host && sameTurn && pos == rec.seenPosition) return;
+    if (!sameTurn) rec.seenTurn = b2Rot(angleOfYaw(yawOf(rot)));
+    rec.seen = true;
     rec.seenPosition = pos;
     rec.seenRotation = rot;
-    b2Transform placed(toB2(pos), b2Rot(angleOfYaw(yawOf(rot))));
+    b2Transform placed(toB2(pos), rec.seenTurn);
     b2Transform local = host ? b2MulT(host->body->GetTransform(), placed) : placed;
     if (!sameShape || !nearlySame(rec.local, local)) {
       destroyFixtures(rec);
@@ -748,8 +840,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       if (!(next == pos)) o.setPosition(next);
       Quat rot = o.rotation();
       float yaw = yawOfAngle(body->GetAngle());
-      float turn = std::remainder(yaw - yawOf(rot), 360.0f);
-      if (std::fabs(turn) > 1e-5f) o.setRotation((Quat::fromYaw(turn) * rot).normalized());
+      const float yawBefore = rec.placed && rot == rec.lastRotation ? rec.lastYaw : yawOf(rot);
+      float turn = std::remainder(yaw - yawBefore, 360.0f);
+      const bool turned = std::fabs(turn) > 1e-5f;
+      if (turned) o.setRotation((Quat::fromYaw(turn) * rot).normalized());
       if (rec.restore) {
         body->SetLinearVelocity(rec.savedVelocity);
         body->SetAngularVelocity(rec.savedAngular);
@@ -757,7 +851,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
       rec.moving = rec.turning = false;
       rec.lastPosition = o.position();
-      rec.lastRotation = o.rotation();
+      const Quat after = o.rotation();
+      rec.lastYaw = turned || !(after == rot) ? yawOf(after) : yawBefore;
+      rec.lastRotation = after;
       rec.placed = true;
     }
   }
@@ -782,6 +878,29 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   };
 
+  /// A shape that may overlap the one being looked at, and where it is.
+  struct Candidate {
+    ColliderRecord* record = nullptr;
+    const b2Shape* shape = nullptr;
+    const b2Transform* placed = nullptr;
+  };
+  static const b2Transform& worldPlacement() {
+    static const b2Transform identity = [] {
+      b2Transform xf;
+      xf.SetIdentity();
+      return xf;
+    }();
+    return identity;
+  }
+  Candidate candidateOf(b2Fixture* f) const {
+    return {recOf(f), f->GetShape(), &f->GetBody()->GetTransform()};
+  }
+  Candidate candidateOf(int32 staticTriggerProxy) const {
+    auto* piece =
+        static_cast<ColliderRecord::TriggerPiece*>(staticTriggers.GetUserData(staticTriggerProxy));
+    return {piece->owner, &piece->shape(), &worldPlacement()};
+  }
+
   static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
     if (&a.collider->gameObject() == &b.collider->gameObject()) return true;
     return a.host && a.host == b.host;
@@ -799,9 +918,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       for (size_t fixture = 0; fixture < self.fixtures.size(); ++fixture) {
         b2Fixture* f = self.fixtures[fixture];
         query.found.clear();
+        near.clear();
         const b2AABB& box = f->GetAABB(0);
         if (self.shape.trigger) {
           world.QueryAABB(&query, box);
+          for (b2Fixture* g : query.found)
+            near.push_back(candidateOf(g));
+          staticProxies.clear();
+          triggerQuery.found = &staticProxies;
+          staticTriggers.Query(&triggerQuery, box);
+          for (int32 proxy : staticProxies)
+            near.push_back(candidateOf(proxy));
         } else {
           // A solid pairs with triggers only. Any candidate set holding every shape that
           // truly overlaps gives the same pairs: the exact test below decides.
@@ -819,18 +946,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           }
           for (int32 proxy : around.triggers)
             if (b2TestOverlap(staticTriggers.GetFatAABB(proxy), box))
-              query.found.push_back(static_cast<b2Fixture*>(staticTriggers.GetUserData(proxy)));
+              near.push_back(candidateOf(proxy));
           for (ColliderRecord* other : hostedTriggers)
             for (b2Fixture* g : other->fixtures) {
-              b2AABB near = g->GetAABB(0);
+              b2AABB fattened = g->GetAABB(0);
               const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
-              near.lowerBound -= margin;
-              near.upperBound += margin;
-              if (b2TestOverlap(near, box)) query.found.push_back(g);
+              fattened.lowerBound -= margin;
+              fattened.upperBound += margin;
+              if (b2TestOverlap(fattened, box)) near.push_back(candidateOf(g));
             }
         }
-        for (b2Fixture* g : query.found) {
-          ColliderRecord* other = recOf(g);
+        for (const Candidate& candidate : near) {
+          ColliderRecord* other = candidate.record;
           if (!other || other == &self) continue;
           if (!self.shape.trigger && !other->shape.trigger)
             continue;  // solids are Box2D's business
@@ -838,8 +965,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           // Two colliders with bodies find each other twice; keep the finding of the
           // earlier-made one.
           if (other->host && other->serial < self.serial) continue;
-          if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                             g->GetBody()->GetTransform()))
+          if (!shapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *candidate.shape,
+                             *candidate.placed))
             continue;
           ColliderRecord* a = &self;
           ColliderRecord* b = other;
@@ -855,7 +982,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                 found.end());
   }
 
-  Candidates candidates;  // findOverlaps' scratch list
+  // findOverlaps' scratch lists
+  Candidates candidates;
+  std::vector<Candidate> near;
+  std::vector<int32> staticProxies;
 
   // -- Delivery
 
@@ -932,11 +1062,27 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   }
 
-  void report() {
-    std::vector<LivePair> now = std::move(spareFound);
-    findOverlaps(now);
+  // report()'s lists, kept between steps for their storage. A report taken out while the
+  // handlers run leaves them empty, so a nested call would only allocate its own.
+  struct ReportLists {
     std::vector<LivePair> exits;
     std::vector<size_t> enters, stays;
+    std::vector<PairKey> enterKeys, stayKeys;
+    std::vector<ContactEvent> begun;
+  };
+  ReportLists spareLists;
+
+  void report() {
+    ReportLists lists = std::move(spareLists);
+    spareLists = {};
+    std::vector<LivePair> now = std::move(spareFound);
+    findOverlaps(now);
+    std::vector<LivePair>& exits = lists.exits;
+    std::vector<size_t>& enters = lists.enters;
+    std::vector<size_t>& stays = lists.stays;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     size_t i = 0, j = 0;
     while (i < live.size() || j < now.size()) {
       if (j == now.size() || (i < live.size() && live[i].key < now[j].key)) {
@@ -955,8 +1101,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     spareFound.clear();
     live = std::move(now);
     std::sort(stays.begin(), stays.end());
-    std::vector<ContactEvent> begun = std::move(contacts);
-    contacts.clear();
+    std::vector<ContactEvent>& begun = lists.begun;
+    begun.clear();
+    begun.swap(contacts);
     std::stable_sort(begun.begin(), begun.end(),
                      [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
@@ -967,7 +1114,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                                  [](const LivePair& p, PairKey k) { return p.key < k; });
       return it != live.end() && it->key == key ? &*it : nullptr;
     };
-    std::vector<PairKey> enterKeys, stayKeys;
+    std::vector<PairKey>& enterKeys = lists.enterKeys;
+    std::vector<PairKey>& stayKeys = lists.stayKeys;
+    enterKeys.clear();
+    stayKeys.clear();
     for (size_t k : enters)
       enterKeys.push_back(live[k].key);
     for (size_t k : stays)
@@ -1008,6 +1158,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           *e.b.get(), [&](Component& c) { c.onCollisionEnter(toB); }, both);
     }
     retire();
+    exits.clear();
+    begun.clear();
+    spareLists = std::move(lists);
   }
 };
 
@@ -1132,11 +1285,15 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   rec->placed = true;
   rec->lastPosition = pos;
   rec->lastRotation = rot;
+  rec->lastYaw = yawOf(rot);
   rb.record_ = rec.get();
   rb.world_ = this;
   w.bodyOfObject[&object] = rec.get();
-  // Colliders that were static or on an outer body now move with this one.
-  for (auto& c : w.colliders)
+  // Colliders that were static or on an outer body now move with this one: only those at or
+  // below its object can be.
+  std::vector<ColliderRecord*> rehosted;
+  w.collidersAtOrBelow(object, rehosted);
+  for (ColliderRecord* c : rehosted)
     if (c->built && w.hostFor(c->collider->gameObject()) != c->host) w.rebuildLater(*c);
   w.bodies.insert(Impl::findRec(w.bodies, rec->serial), std::move(rec));
 }
@@ -1146,8 +1303,12 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
   assert(!w.stepping && "bodies can't be removed from inside the physics step");
   BodyRecord* rec = rb.record_;
   if (!rec) return;
-  for (auto& c : w.colliders)
-    if (c->host == rec) w.rebuildLater(*c);
+  // Every collider with a body is in `hosted`; rebuilding one takes it out of there.
+  std::vector<ColliderRecord*> carried;
+  for (ColliderRecord* c : w.hosted)
+    if (c->host == rec) carried.push_back(c);
+  for (ColliderRecord* c : carried)
+    w.rebuildLater(*c);
   w.world.DestroyBody(rec->body);
   w.bodyOfObject.erase(rec->object);
   rb.record_ = nullptr;

@@ -127,6 +127,17 @@ const ReportCase kCases[] = {
       {"stay Volume<Mover", "stay Mover<Volume"},
       {"exit Volume<Mover", "exit Mover<Volume"},
       {}}},
+    {"KinematicTriggerThroughStaticTrigger",
+     [](PhysicsScene& w) {
+       w.box("Volume", {}, true, {2, 1, 2});
+       w.body("Mover", {-3, 0, 0}, B::Kinematic, /*trigger=*/true);
+     },
+     throughVolume,
+     {{},
+      {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
+      {"stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
     {"KinematicTriggerOverKinematicSolid",
      [](PhysicsScene& w) {
        w.body("Volume", {}, B::Kinematic, /*trigger=*/true);
