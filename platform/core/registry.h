@@ -108,7 +108,8 @@ struct FieldInfo {
   FieldType type;
   std::function<void(Component&, const FieldValue&)> assign;
   std::function<FieldValue(const Component&)> read;
-  /// For plain values and arrays of them: reads checked scene data straight into the field.
+  /// For plain values, arrays of them and single assets: reads checked scene data straight
+  /// into the field.
   std::function<void(Component&, const json::Value&)> load;
   /// Whether `member` is this field of `c` (true, `element` unset) or one of its elements
   /// (true, `element` set): lets a component name a field from the member alone.
@@ -157,6 +158,8 @@ template <class M>
 struct FieldTraits;
 template <class T>
 struct IsVector;
+template <class T>
+struct IsAsset;
 
 // &T::onFrame names Component's own empty step unless T (or a base between) overrides it. An
 // override that the class keeps private or protected can't be named from here: it is one.
@@ -201,7 +204,7 @@ class KindBuilder {
     info.read = [member](const Component& c) {
       return Traits::read(static_cast<const T&>(c).*member);
     };
-    if constexpr (Traits::kPlain) {
+    if constexpr (Traits::kPlain || detail::IsAsset<M>::value) {
       info.load = [member](Component& c, const json::Value& v) {
         Traits::load(static_cast<T&>(c).*member, v);
       };
@@ -440,9 +443,12 @@ struct FieldTraits {
     return v;
   }
 
-  /// Scene data that the checker passed, into the field (kPlain fields only).
+  /// Scene data that the checker passed, into the field (kPlain fields and single assets).
   static void load(M& target, const json::Value& v) {
-    if constexpr (IsVector<M>::value) {
+    if constexpr (IsAsset<M>::value) {
+      // The path as the file gives it, without a FieldValue made and copied on the way.
+      target.path.assign(v.text);
+    } else if constexpr (IsVector<M>::value) {
       using Element = typename IsVector<M>::Element;
       target.clear();
       target.reserve(v.items.size());

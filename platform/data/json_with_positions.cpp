@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::json {
 
@@ -41,6 +47,31 @@ constexpr auto kPlainText = [] {
   return plain;
 }();
 
+// The end of the run of plain text bytes starting at `from`: the first byte that is not
+// plain, or the end of `text`. Sixteen bytes are tested at once where the processor can.
+size_t plainRunEnd(std::string_view text, size_t from) {
+  const char* data = text.data();
+  size_t end = from;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(' ');
+  while (end + 16 <= text.size()) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+    // Compared as signed bytes, those from 0x80 up are below ' ' as control characters are.
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                     _mm_cmplt_epi8(chunk, space));
+    if (const int mask = _mm_movemask_epi8(stop))
+      return end + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    end += 16;
+  }
+#endif
+  while (end < text.size() && kPlainText[static_cast<unsigned char>(data[end])])
+    ++end;
+  return end;
+}
+
 static_assert(std::is_trivially_destructible_v<Value> && std::is_trivially_copyable_v<Member>,
               "values live in an arena that is released without running destructors");
 
@@ -62,13 +93,15 @@ class Parser {
     doc.arena_.reset();
     doc.arena_.emplace(std::max<size_t>(doc.text_.size() * 4, 1024));
     doc.root_ = Value{};
+    doc.objects_ = 0;
+    doc.members_ = 0;
     Parser parser(doc, error, maxDepth);
     return parser.document(doc.root_);
   }
 
   bool document(Value& out) {
     // Some editors start UTF-8 files with a byte-order mark; it is no part of the document.
-    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = lineStart_ = 3;
     skipBlank();
     if (atEnd()) return fail("the file is empty; expected a JSON value");
     if (!value(out, 0)) return false;
@@ -81,18 +114,16 @@ class Parser {
   bool atEnd() const { return pos_ >= text_.size(); }
   char peek() const { return text_[pos_]; }
 
-  // Columns count characters: UTF-8 continuation bytes do not advance them.
-  void advance() {
-    unsigned char c = static_cast<unsigned char>(text_[pos_++]);
-    if (c == '\n') {
-      ++line_;
-      column_ = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++column_;
-    }
-  }
+  // Steps over one ASCII character that is no line break (those are only ever blanks, which
+  // skipBlank reads).
+  void advance() { ++pos_; }
 
-  Position here() const { return {line_, column_}; }
+  // Columns count characters, not bytes: the column is worked out from where the line starts,
+  // less the UTF-8 continuation bytes met on it, which only texts can hold. Keeping that
+  // count rather than a column spares the per-character work on the common path.
+  Position here() const {
+    return {line_, static_cast<int>(pos_ - lineStart_ - continuationBytes_) + 1};
+  }
 
   bool fail(std::string message) { return failAt(here(), std::move(message)); }
   bool failAt(Position at, std::string message) {
@@ -113,13 +144,14 @@ class Parser {
   void skipBlank() {
     while (pos_ < text_.size()) {
       char c = text_[pos_];
+      if (static_cast<unsigned char>(c) > ' ') return;  // most calls find no blank at all
       if (c == ' ' || c == '\t' || c == '\r') {
         ++pos_;
-        ++column_;
       } else if (c == '\n') {
         ++pos_;
         ++line_;
-        column_ = 1;
+        lineStart_ = pos_;
+        continuationBytes_ = 0;
       } else {
         break;
       }
@@ -129,7 +161,6 @@ class Parser {
   bool literal(std::string_view word) {
     if (text_.substr(pos_, word.size()) != word) return false;
     pos_ += word.size();  // the words are plain ASCII on one line
-    column_ += static_cast<int>(word.size());
     return true;
   }
 
@@ -172,25 +203,18 @@ class Parser {
     return true;
   }
 
-  // Elements are gathered on a scratch stack kept per depth and moved into the container once
-  // it closes, so each container is allocated once at its final size.
-  // Elements are gathered on a scratch stack kept per depth and copied into the document's
-  // arena once the container closes, so each list is one block of its final size.
+  // Elements are gathered on a scratch stack shared by every depth (a container's elements
+  // sit above its parent's) and copied into the document's arena once the container closes,
+  // so each list is one block of its final size.
   template <class T>
-  std::vector<T>& scratch(std::deque<std::vector<T>>& stacks, int depth) {
-    if (stacks.size() <= static_cast<size_t>(depth)) stacks.resize(static_cast<size_t>(depth) + 1);
-    std::vector<T>& s = stacks[static_cast<size_t>(depth)];
-    s.clear();
-    return s;
-  }
-  template <class T>
-  List<T> settle(std::vector<T>& from) {
-    void* block = doc_.arena_->allocate(from.size() * sizeof(T), alignof(T));
-    T* first = static_cast<T*>(block);
-    std::uninitialized_copy(from.begin(), from.end(), first);
-    List<T> list{first, from.size()};
-    from.clear();
-    return list;
+  List<T> settle(std::vector<T>& stack, size_t first) {
+    const size_t count = stack.size() - first;
+    void* block = doc_.arena_->allocate(count * sizeof(T), alignof(T));
+    T* to = static_cast<T*>(block);
+    // Trivially copyable (asserted above), so one block copy rather than element by element.
+    if (count) std::memcpy(static_cast<void*>(to), stack.data() + first, count * sizeof(T));
+    stack.resize(first);
+    return {to, count};
   }
 
   // Most keys of an object differ in length or first letter: check those before the bytes.
@@ -205,27 +229,29 @@ class Parser {
     skipBlank();
     if (!atEnd() && peek() == '}') {
       advance();
+      ++doc_.objects_;
       return true;
     }
-    // Deeper levels use other scratch vectors, so `members` stays valid while values parse.
-    std::vector<Member>& members = scratch(memberStacks_, depth);
+    // A member is parsed aside and pushed once whole: deeper levels push onto the same stack.
+    const size_t first = memberStack_.size();
+    Member m = kBlankMember;
     while (true) {
       skipBlank();
       if (atEnd() || peek() != '"')
         return fail("expected a key in double quotes, found " + found());
-      members.push_back(kBlankMember);
-      Member& m = members.back();
       m.keyAt = here();
       if (!text(m.key)) return false;
-      for (size_t i = 0; i + 1 < members.size(); ++i)
-        if (sameKey(members[i].key, m.key))
+      for (size_t i = first; i < memberStack_.size(); ++i)
+        if (sameKey(memberStack_[i].key, m.key))
           return failAt(m.keyAt, "duplicate key \"" + std::string(m.key) + "\" (first at line " +
-                                     std::to_string(members[i].keyAt.line) + ")");
+                                     std::to_string(memberStack_[i].keyAt.line) + ")");
       skipBlank();
       if (atEnd() || peek() != ':') return fail("expected ':' after the key, found " + found());
       advance();
       skipBlank();
+      m.value = kBlankValue;
       if (!value(m.value, depth + 1)) return false;
+      memberStack_.push_back(m);
       skipBlank();
       if (atEnd()) return fail("expected ',' or '}', found the end of the file");
       if (peek() == ',') {
@@ -234,7 +260,9 @@ class Parser {
       }
       if (peek() == '}') {
         advance();
-        out.members = settle(members);
+        doc_.members_ += memberStack_.size() - first;
+        ++doc_.objects_;
+        out.members = settle(memberStack_, first);
         return true;
       }
       return fail("expected ',' or '}' after an object member, found " + found());
@@ -250,11 +278,13 @@ class Parser {
       advance();
       return true;
     }
-    std::vector<Value>& items = scratch(itemStacks_, depth);
+    const size_t first = itemStack_.size();
+    Value item;
     while (true) {
       skipBlank();
-      items.push_back(kBlankValue);
-      if (!value(items.back(), depth + 1)) return false;
+      item = kBlankValue;
+      if (!value(item, depth + 1)) return false;
+      itemStack_.push_back(item);
       skipBlank();
       if (atEnd()) return fail("expected ',' or ']', found the end of the file");
       if (peek() == ',') {
@@ -263,7 +293,7 @@ class Parser {
       }
       if (peek() == ']') {
         advance();
-        out.items = settle(items);
+        out.items = settle(itemStack_, first);
         return true;
       }
       return fail("expected ',' or ']' after an array element, found " + found());
@@ -336,22 +366,17 @@ class Parser {
         (cp >= 0xD800 && cp <= 0xDFFF))
       return fail("invalid UTF-8 in a text");
     out.append(text_.substr(pos_, len));
-    for (size_t i = 0; i < len; ++i)
-      advance();
+    pos_ += len;
+    continuationBytes_ += len - 1;
     return true;
   }
 
   /// A text value or key. Plain ASCII texts (nearly all of a scene) are views into the
   /// source; others are decoded into the document.
   bool text(std::string_view& out) {
-    size_t end = pos_ + 1;
-    while (end < text_.size()) {
-      if (!kPlainText[static_cast<unsigned char>(text_[end])]) break;
-      ++end;
-    }
+    const size_t end = plainRunEnd(text_, pos_ + 1);
     if (end < text_.size() && text_[end] == '"') {
       out = text_.substr(pos_ + 1, end - pos_ - 1);
-      column_ += static_cast<int>(end + 1 - pos_);
       pos_ = end + 1;
       return true;
     }
@@ -432,48 +457,85 @@ class Parser {
         continue;
       }
       // A run of plain characters is copied at once.
-      size_t end = pos_ + 1;
-      while (end < text_.size()) {
-        if (!kPlainText[static_cast<unsigned char>(text_[end])]) break;
-        ++end;
-      }
+      const size_t end = plainRunEnd(text_, pos_ + 1);
       out.append(text_.data() + pos_, end - pos_);
-      column_ += static_cast<int>(end - pos_);
       pos_ = end;
     }
   }
 
+  // Powers of ten a double holds exactly.
+  static constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
   bool number(Value& out) {
     size_t start = pos_;
     bool whole = true;
-    auto digits = [&] {
+    // The digits are gathered as they are read; while there are few enough of them, the value
+    // needs no second reading.
+    uint64_t digitsValue = 0;
+    int digitCount = 0;  // significant digits gathered, leading zeros not counted
+    int scale = 0;       // digits after the point, less the exponent
+    auto digits = [&](bool fraction) {
       size_t n = 0;
       while (!atEnd() && peek() >= '0' && peek() <= '9') {
-        ++pos_;  // a digit: one column, never a line break
-        ++column_;
+        const unsigned d = static_cast<unsigned>(peek() - '0');
+        if (digitCount < 19) {
+          digitsValue = digitsValue * 10 + d;
+          if (digitsValue != 0) ++digitCount;
+          if (fraction) ++scale;
+        } else {
+          digitCount = 20;  // too many to gather exactly
+        }
+        ++pos_;
         ++n;
       }
       return n;
     };
-    if (peek() == '-') advance();
+    const bool negative = peek() == '-';
+    if (negative) advance();
     if (atEnd() || peek() < '0' || peek() > '9') return fail("expected a digit, found " + found());
     if (peek() == '0') {
       advance();
       if (!atEnd() && peek() >= '0' && peek() <= '9')
         return fail("a number may not start with 0 followed by more digits");
     } else {
-      digits();
+      digits(false);
     }
     if (!atEnd() && peek() == '.') {
       whole = false;
       advance();
-      if (digits() == 0) return fail("expected a digit after the decimal point, found " + found());
+      if (digits(true) == 0)
+        return fail("expected a digit after the decimal point, found " + found());
     }
+    int exponent = 0;
+    bool exponentFits = true;
     if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
       whole = false;
       advance();
+      const bool down = !atEnd() && peek() == '-';
       if (!atEnd() && (peek() == '+' || peek() == '-')) advance();
-      if (digits() == 0) return fail("expected a digit in the exponent, found " + found());
+      size_t n = 0;
+      while (!atEnd() && peek() >= '0' && peek() <= '9') {
+        if (exponent < 10000)
+          exponent = exponent * 10 + (peek() - '0');
+        else
+          exponentFits = false;
+        ++pos_;
+        ++n;
+      }
+      if (n == 0) return fail("expected a digit in the exponent, found " + found());
+      if (down) exponent = -exponent;
+    }
+    const bool gathered = digitCount <= 19 && exponentFits;
+    if (whole && gathered && digitCount <= 18) {
+      // At most 18 digits: fits 64 bits whatever the sign.
+      const int64_t v =
+          negative ? -static_cast<int64_t>(digitsValue) : static_cast<int64_t>(digitsValue);
+      out.type = Type::Int;
+      out.integer = v;
+      out.number = static_cast<double>(v);
+      return true;
     }
     const char* first = text_.data() + start;
     const char* last = text_.data() + pos_;
@@ -487,6 +549,16 @@ class Parser {
         return true;
       }
       // Too large for 64 bits: keep it as a real number; fields check the range.
+    }
+    const int tenths = scale - exponent;  // the value is digitsValue / 10^tenths
+    if (gathered && digitsValue <= (uint64_t{1} << 53) && tenths >= -22 && tenths <= 22) {
+      // Both the digits and the power of ten are exact doubles, so one rounding gives the
+      // nearest double, as a full conversion would.
+      double d = static_cast<double>(digitsValue);
+      d = tenths >= 0 ? d / kExactPowersOfTen[tenths] : d * kExactPowersOfTen[-tenths];
+      out.type = Type::Float;
+      out.number = negative ? -d : d;
+      return true;
     }
     double d = 0;
     auto res = std::from_chars(first, last, d);
@@ -503,12 +575,12 @@ class Parser {
   std::string_view text_;
   ParseError& error_;
   int maxDepth_;
-  // Deques: growing them for a deeper level leaves the vectors of outer levels in place.
-  std::deque<std::vector<Member>> memberStacks_;
-  std::deque<std::vector<Value>> itemStacks_;
+  std::vector<Member> memberStack_;
+  std::vector<Value> itemStack_;
   size_t pos_ = 0;
   int line_ = 1;
-  int column_ = 1;
+  size_t lineStart_ = 0;          // where line_ starts in the text
+  size_t continuationBytes_ = 0;  // UTF-8 continuation bytes from there to pos_
 };
 
 bool parse(std::string_view text, Document& out, ParseError& error, int maxDepth) {

@@ -27,6 +27,10 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   const Value& root() const { return root_; }
+  /// How many objects, and object members, the document holds: bounds for a reader to size
+  /// its own lists by.
+  size_t objectCount() const { return objects_; }
+  size_t memberCount() const { return members_; }
 
  private:
   friend class Parser;
@@ -39,6 +43,8 @@ class Document {
   // a few blocks rather than dozens of doubling ones.
   std::optional<std::pmr::monotonic_buffer_resource> arena_;
   Value root_;
+  size_t objects_ = 0;
+  size_t members_ = 0;
 };
 
 /// `text` fit for one line of a message: control characters are written as escapes (\n,

@@ -19,7 +19,7 @@ std::unique_ptr<Scene> SceneBuilder::build(std::string name, int buildIndex) {
     tops.push_back(make(r));
   for (const CheckedField& p : checked_.fields) {
     Component& c = *made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.comp)];
-    if (p.value.kind == Plan::Kind::Value)
+    if (p.value.kind == Plan::Kind::Value || (p.value.kind == Plan::Kind::Asset && p.field->load))
       p.field->load(c, *p.value.source);
     else
       p.field->assign(c, materialize(p.value));
@@ -46,7 +46,7 @@ std::unique_ptr<GameObject> SceneBuilder::make(int n) {
     made_.push_back(made.get());
     object->attachComponent(std::move(made));
   }
-  for (int child : node.children)
+  for (int child : draft_.childrenOf(n))
     object->adoptChild(make(child));
   return object;
 }

@@ -174,6 +174,7 @@ bool SceneChecker::checkAsset(const json::Value& v, AssetKind kind, const Ctx& c
   }
   out.kind = Plan::Kind::Asset;
   out.asset = kind;
+  out.source = &v;
   out.text = v.text;
   return true;
 }

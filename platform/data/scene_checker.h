@@ -30,7 +30,7 @@ using PlanList = std::vector<Plan>;
 struct Plan {
   enum class Kind { None, Value, Object, Component, Asset, Call, Array };
   Kind kind = Kind::None;
-  const json::Value* source = nullptr;  // a plain value (or an array of them), checked
+  const json::Value* source = nullptr;  // a plain value (or an array of them) or asset path
   AssetKind asset = AssetKind::AudioClip;
   int node = -1;
   int component = -1;

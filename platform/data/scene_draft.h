@@ -67,7 +67,11 @@ struct Node {
   Vec3 position{};
   Vec3 rotation{};
   int parent = -1;
-  std::vector<int> children;
+  // The node's children in file order, chained through their `nextSibling` (-1 ends the
+  // chain): a list of its own per node would be a heap block for each object with children.
+  int firstChild = -1;
+  int lastChild = -1;
+  int nextSibling = -1;
   // The node's components: a run in the draft's list, as an object reads them all at once.
   int firstComp = 0;
   int compCount = 0;
@@ -159,6 +163,31 @@ class SceneDraft {
     s.pendingRoot = prefab;
     scopes.push_back(s);
     return static_cast<int>(scopes.size()) - 1;
+  }
+
+  /// The children of a node, in file order: `for (int child : draft.childrenOf(node))`.
+  class Children {
+   public:
+    struct Iterator {
+      const std::vector<Node>* nodes;
+      int at;
+      int operator*() const { return at; }
+      Iterator& operator++() {
+        at = (*nodes)[static_cast<size_t>(at)].nextSibling;
+        return *this;
+      }
+      bool operator!=(const Iterator& o) const { return at != o.at; }
+    };
+    Children(const std::vector<Node>& nodes, int first) : nodes_(nodes), first_(first) {}
+    Iterator begin() const { return {&nodes_, first_}; }
+    Iterator end() const { return {&nodes_, -1}; }
+
+   private:
+    const std::vector<Node>& nodes_;
+    int first_;
+  };
+  Children childrenOf(int node) const {
+    return {nodes, nodes[static_cast<size_t>(node)].firstChild};
   }
 
   std::span<CompDef> componentsOf(int node) {

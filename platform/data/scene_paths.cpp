@@ -17,7 +17,7 @@ int findRelative(const SceneDraft& draft, int root, std::string_view path, std::
       return -1;
     }
     int found = -1;
-    for (int c : draft.nodes[static_cast<size_t>(at)].children) {
+    for (int c : draft.childrenOf(at)) {
       if (draft.nodes[static_cast<size_t>(c)].name != part) continue;
       if (found >= 0) {
         why = "\"" + std::string(path) +
@@ -38,6 +38,7 @@ int findRelative(const SceneDraft& draft, int root, std::string_view path, std::
 }
 
 void ChildTable::build(const std::vector<Node>& nodes) {
+  nodes_ = &nodes;
   size_t capacity = 16;
   while (capacity < nodes.size() * 2)
     capacity <<= 1;
@@ -48,17 +49,26 @@ void ChildTable::build(const std::vector<Node>& nodes) {
 }
 
 void ChildTable::insert(int parent, std::string_view name, int node) {
-  for (size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
+  const uint32_t h = hash(parent, name);
+  for (size_t i = h & mask_;; i = (i + 1) & mask_) {
     Slot& s = slots_[i];
     if (s.node == -1) {
-      s = {parent, node, name};
+      s = {node, h, false};
       return;
     }
-    if (s.parent == parent && s.name == name) {
-      s.node = kAmbiguous;
+    if (s.hash == h && matches(s.node, parent, name)) {
+      s.ambiguous = true;
       return;
     }
   }
+}
+
+const ChildTable& ScenePaths::children() const {
+  if (!childrenBuilt_) {
+    children_.build(draft_.nodes);
+    childrenBuilt_ = true;
+  }
+  return children_;
 }
 
 int ScenePaths::resolve(std::string_view path, int scope, std::string& why) const {
@@ -88,7 +98,7 @@ int ScenePaths::resolve(std::string_view path, int scope, std::string& why) cons
       }
       at = s.rootNode;
     } else {
-      int found = children_.find(at, part);
+      int found = children().find(at, part);
       if (found == -1) {
         why =
             "\"" + std::string(path) + "\" names no object (" +

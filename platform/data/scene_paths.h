@@ -28,26 +28,34 @@ class ChildTable {
   /// kAmbiguous when there are several.
   int find(int parent, std::string_view name) const {
     if (slots_.empty()) return -1;
-    for (size_t i = hash(parent, name) & mask_;; i = (i + 1) & mask_) {
+    const uint32_t h = hash(parent, name);
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.node == -1) return -1;
-      if (s.parent == parent && s.name == name) return s.node;
+      if (s.hash == h && matches(s.node, parent, name)) return s.ambiguous ? kAmbiguous : s.node;
     }
   }
 
  private:
+  // A slot keeps its first node and the key's hash: the key itself is that node's parent and
+  // name, so a slot is a third of the size of one holding the key.
   struct Slot {
-    int parent = 0;
     int node = -1;  // -1: empty
-    std::string_view name;
+    uint32_t hash = 0;
+    bool ambiguous = false;
   };
-  static size_t hash(int parent, std::string_view name) {
+  static uint32_t hash(int parent, std::string_view name) {
     uint64_t h = 14695981039346656037ull ^ static_cast<uint64_t>(static_cast<uint32_t>(parent));
     for (unsigned char c : name)
       h = (h ^ c) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+    return static_cast<uint32_t>(h ^ (h >> 29));
+  }
+  bool matches(int node, int parent, std::string_view name) const {
+    const Node& n = (*nodes_)[static_cast<size_t>(node)];
+    return n.parent == parent && n.name == name;
   }
   void insert(int parent, std::string_view name, int node);
+  const std::vector<Node>* nodes_ = nullptr;
   std::vector<Slot> slots_;
   size_t mask_ = 0;
 };
@@ -55,7 +63,7 @@ class ChildTable {
 /// Absolute paths of a fully read draft.
 class ScenePaths {
  public:
-  explicit ScenePaths(const SceneDraft& draft) : draft_(draft) { children_.build(draft.nodes); }
+  explicit ScenePaths(const SceneDraft& draft) : draft_(draft) {}
 
   /// Resolves an absolute path as the file of `scope` writes it; -1 with `why` set.
   int resolve(std::string_view path, int scope, std::string& why) const;
@@ -65,8 +73,12 @@ class ScenePaths {
                         const ComponentKind*& kind, std::string& why) const;
 
  private:
+  const ChildTable& children() const;
+
   const SceneDraft& draft_;
-  ChildTable children_;
+  // Built at the first path asked for: many scenes name no object in their fields.
+  mutable ChildTable children_;
+  mutable bool childrenBuilt_ = false;
 };
 
 }  // namespace engine::draft

@@ -35,6 +35,12 @@ const char* const kOverrideKeys = "active, tag, position, rotation, components, 
 void SceneReader::readScene(std::unique_ptr<Doc> doc) {
   const Doc& d = *doc;
   draft_.docs.push_back(std::move(doc));
+  // Every object, component and field is a JSON object or member of the file (prefabs add
+  // more): lists reserved to that never move while they fill, and what stays unused is never
+  // touched, so it costs no memory.
+  draft_.nodes.reserve(d.json.objectCount());
+  draft_.comps.reserve(d.json.objectCount());
+  draft_.fields.reserve(d.json.memberCount());
   int scope = draft_.addScope(&d, false);
   const json::Value& root = d.root();
   if (root.type != json::Type::Object) {
@@ -86,10 +92,16 @@ int SceneReader::newNode(int parent, int scope) {
   int index = static_cast<int>(draft_.nodes.size());
   draft_.nodes.emplace_back();
   draft_.nodes.back().parent = parent;
-  if (parent >= 0)
-    draft_.nodes[parent].children.push_back(index);
-  else
+  if (parent >= 0) {
+    Node& p = draft_.nodes[static_cast<size_t>(parent)];
+    if (p.lastChild >= 0)
+      draft_.nodes[static_cast<size_t>(p.lastChild)].nextSibling = index;
+    else
+      p.firstChild = index;
+    p.lastChild = index;
+  } else {
     draft_.roots.push_back(index);
+  }
   Scope& s = draft_.scopes[scope];
   if (s.pendingRoot) {
     s.rootNode = index;
@@ -108,7 +120,8 @@ bool SceneReader::checkName(const json::Value& v, const Doc& doc, const Where& w
     draft_.error(doc, v.at, where, "an object's name may not be empty");
     return false;
   }
-  if (v.text.find_first_of("/#") != std::string::npos) {
+  // A plain loop: find_first_of looks each character up in the set with a call of its own.
+  if (std::any_of(v.text.begin(), v.text.end(), [](char c) { return c == '/' || c == '#'; })) {
     draft_.error(doc, v.at, where,
                  "object name \"" + std::string(v.text) +
                      "\" may not contain '/' or '#' (they separate paths and kinds)");
