@@ -14,6 +14,7 @@
 #include "app/level_map.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/heap_policy.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
 #include "platform/frontend/sdl/window_frontend.h"
@@ -102,6 +103,8 @@ std::optional<fs::path> dataDirFor(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is allocated, so that what start-up frees serves the first scene.
+  engine::keepFreedMemoryForReuse();
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::parseCommandLine(args);
   if (auto* mistake = std::get_if<std::string>(&parsed)) return failure(*mistake, 2);

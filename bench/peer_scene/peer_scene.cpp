@@ -26,6 +26,7 @@
 #include "platform/core/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/heap_policy.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/time/routine.h"
@@ -274,6 +275,7 @@ long argument(int argc, char** argv, std::string_view name, long fallback, std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::keepFreedMemoryForReuse();  // first, as the game does
   const long scale = argument(argc, argv, "scale", 1, nullptr);
   const long frames = argument(argc, argv, "frames", 20000, nullptr);
   const long warmup = argument(argc, argv, "warmup", 50, nullptr);

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/settings.h"
+#include "platform/engine/heap_policy.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ Engine::Engine()
     : scheduler_(time_, log_),
       settings_(std::make_unique<MemorySettings>()),
       scene_(std::make_unique<Scene>("", -1)) {
+  keepFreedMemoryForReuse();
   becomeCurrent();
   scene_->begin(*this);
 }
