@@ -395,6 +395,14 @@ struct LivePair {
   bool enteredA = false, enteredB = false;
 };
 
+/// A pair found overlapping in this step. Handles are made only for the pairs that are new:
+/// one that goes on keeps its handles from the step it began.
+struct FoundPair {
+  PairKey key;
+  Collider* a = nullptr;  // made first
+  Collider* b = nullptr;
+};
+
 struct ContactEvent {
   PairKey key;
   Ref<Collider> a, b;
@@ -431,8 +439,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   b2DynamicTree staticTriggers;
   uint64_t staticTriggersGeneration = 1;      // counts changes to `staticTriggers`
   std::vector<ColliderRecord*> visit, extra;  // syncColliders' lists, kept for their storage
-  std::vector<LivePair> spareFound;           // the last step's overlaps, kept for their storage
+  std::vector<FoundPair> overlapsNow;         // this step's overlaps, kept for their storage
   std::vector<LivePair> live;                 // by key
+  std::vector<LivePair> spareLive;            // the last step's list, kept for its storage
   std::map<PairKey, int> touching;            // solid fixture contacts per pair
   std::vector<ContactEvent> contacts;         // begun in this step
   b2Body* ground = nullptr;
@@ -917,7 +926,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   /// Fills `found` with the pairs that overlap now, by key.
-  void findOverlaps(std::vector<LivePair>& found) {
+  void findOverlaps(std::vector<FoundPair>& found) {
     found.clear();
     Candidates& query = candidates;
     TriggerCandidates triggerQuery;
@@ -991,9 +1000,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
     }
     std::sort(found.begin(), found.end(),
-              [](const LivePair& x, const LivePair& y) { return x.key < y.key; });
+              [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
     found.erase(std::unique(found.begin(), found.end(),
-                            [](const LivePair& x, const LivePair& y) { return x.key == y.key; }),
+                            [](const FoundPair& x, const FoundPair& y) { return x.key == y.key; }),
                 found.end());
   }
 
@@ -1090,8 +1099,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void report() {
     ReportLists lists = std::move(spareLists);
     spareLists = {};
-    std::vector<LivePair> now = std::move(spareFound);
-    findOverlaps(now);
+    std::vector<FoundPair>& found = overlapsNow;
+    findOverlaps(found);
+    std::vector<LivePair> now = std::move(spareLive);
+    now.clear();
     std::vector<LivePair>& exits = lists.exits;
     std::vector<size_t>& enters = lists.enters;
     std::vector<size_t>& stays = lists.stays;
@@ -1099,21 +1110,22 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     enters.clear();
     stays.clear();
     size_t i = 0, j = 0;
-    while (i < live.size() || j < now.size()) {
-      if (j == now.size() || (i < live.size() && live[i].key < now[j].key)) {
-        exits.push_back(live[i++]);
-      } else if (i == live.size() || now[j].key < live[i].key) {
-        enters.push_back(j);
-        stays.push_back(j++);
+    while (i < live.size() || j < found.size()) {
+      if (j == found.size() || (i < live.size() && live[i].key < found[j].key)) {
+        exits.push_back(std::move(live[i++]));
+      } else if (i == live.size() || found[j].key < live[i].key) {
+        enters.push_back(now.size());
+        stays.push_back(now.size());
+        now.push_back({found[j].key, found[j].a, found[j].b});
+        ++j;
       } else {
-        now[j].enteredA = live[i].enteredA;
-        now[j].enteredB = live[i].enteredB;
-        stays.push_back(j++);
-        ++i;
+        stays.push_back(now.size());
+        now.push_back(std::move(live[i++]));
+        ++j;
       }
     }
-    spareFound = std::move(live);
-    spareFound.clear();
+    found.clear();
+    spareLive = std::move(live);
     live = std::move(now);
     std::sort(stays.begin(), stays.end());
     std::vector<ContactEvent>& begun = lists.begun;
