@@ -784,7 +784,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     Vec3 pos = o.position();
     Quat rot = o.rotation();
     if (!usable(&c)) return;
-    BodyRecord* host = hostFor(o);
+    // A collider on its body's own object (a vehicle's box) has that body for its host for as
+    // long as the body is there: removing a body unbuilds the colliders it carried.
+    BodyRecord* host = rec.host && rec.host->object == &o ? rec.host : hostFor(o);
     bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
     const bool sameTurn = rec.seen && rot == rec.seenRotation;
     if (sameShape && !host && sameTurn && pos == rec.seenPosition) return;
