@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -382,6 +385,45 @@ TEST(PhysicsSceneChange, PairsInsideEndSilentlyWithTheScene) {
   w.engine().runScene(std::move(next));
   EXPECT_TRUE(w.step().empty());
   EXPECT_TRUE(w.step().empty());
+}
+
+// The world decides most trigger overlaps by a quick test of its own and leaves only the
+// near-touching ones to the exact one: over many turned boxes of many sizes, placed all
+// around a volume and mostly close to touching it, a report of entering must come exactly
+// when the exact test says the two overlap.
+TEST(PhysicsOverlapAgreement, EnteringMatchesTheExactTestForTurnedBoxesNearAVolume) {
+  std::mt19937 random(20261224);
+  auto uniform = [&](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(random() - random.min()) /
+                    static_cast<float>(random.max() - random.min());
+  };
+  int entered = 0, apart = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const Vec3 volumeSize{uniform(0.5f, 5), 1, uniform(0.5f, 5)};
+    const Vec3 moverSize{uniform(0.5f, 5), 1, uniform(0.5f, 5)};
+    const float reach =
+        0.5f * (std::hypot(volumeSize.x, volumeSize.z) + std::hypot(moverSize.x, moverSize.z));
+    const float heading = uniform(0, 6.2831853f), distance = uniform(0, 1.1f * reach);
+    PhysicsScene w;
+    GameObject& volume = w.box("Volume", {}, true, volumeSize);
+    volume.setRotation(engine::Quat::fromYaw(uniform(0, 360)));
+    GameObject& mover = w.body(
+        "Mover", {distance * std::cos(heading), 0, distance * std::sin(heading)}, B::Kinematic);
+    mover.getComponent<BoxCollider>()->size = moverSize;
+    mover.setRotation(engine::Quat::fromYaw(uniform(0, 360)));
+    w.start();
+    const Reports reports = w.step();
+    const bool reported =
+        std::find(reports.begin(), reports.end(), "enter Volume<Mover") != reports.end();
+    const bool overlapping = w.engine().system<engine::PhysicsWorld>().overlaps(
+        *volume.getComponent<BoxCollider>(), *mover.getComponent<BoxCollider>());
+    EXPECT_EQ(reported, overlapping)
+        << "trial " << trial << " at distance " << distance << " of reach " << reach;
+    (overlapping ? entered : apart) += 1;
+  }
+  // Both outcomes are well represented, so the agreement means something.
+  EXPECT_GT(entered, 60);
+  EXPECT_GT(apart, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, ReportTable, ::testing::ValuesIn(kCases),
