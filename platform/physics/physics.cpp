@@ -6,7 +6,8 @@
 // the world itself after each step (a broad-phase query around every collider that moves
 // with a body, then an exact shape test), because Box2D makes no contacts between two
 // bodies that are not dynamic, and the game needs kinematic animals and a held truck to be
-// seen by static volumes.
+// seen by static volumes. Static triggers are not in Box2D at all: their shapes sit in the
+// world's own tree, where only the colliders that move look for them.
 
 #include "platform/physics/physics.h"
 
