@@ -74,3 +74,13 @@ for s in $SCALES; do
     "$best_phys" "$(awk "BEGIN{print $best_us / $ours_us}")" "$ours_ld" "$best_ld" \
     "$(awk "BEGIN{print $best_ld / $ours_ld}")" "$ours_mem"
 done
+
+# How the frame grows with the scene: the largest scale's frame against the smallest's.
+first=$(echo "$SCALES" | tr ' ' '\n' | sed '/^$/d' | sort -g | head -1)
+last=$(echo "$SCALES" | tr ' ' '\n' | sed '/^$/d' | sort -g | tail -1)
+if [ "$first" != "$last" ]; then
+  small=$(grep " scale=$first " "$work/ours.txt" | field us_per_frame | median)
+  large=$(grep " scale=$last " "$work/ours.txt" | field us_per_frame | median)
+  printf '\nours: a frame at scale %s costs %.1fx one at scale %s (the scenes differ %sx)\n' \
+    "$last" "$(awk "BEGIN{print $large / $small}")" "$first" "$(awk "BEGIN{print $last / $first}")"
+fi
