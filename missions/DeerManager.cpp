@@ -1,16 +1,10 @@
 #include "missions/DeerManager.h"
 
-#include "characters/Human_Controller1.h"
+// Complete types for the shared fields' registration.
 #include "missions/TypingText.h"
-#include "missions/herd_levels.h"
-#include "missions/mission_steps.h"
-#include "platform/core/registry.h"
-#include "platform/core/settings.h"
-#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "progress/TimeCounter.h"
 #include "triggers/ArrowTarget.h"
-#include "triggers/wired_switches.h"
 
 namespace {
 
@@ -31,77 +25,31 @@ const missions::HerdMode kDeer{
 
 }  // namespace
 
-missions::HerdFields DeerManager::fields() {
+DeerManager::OwnFields DeerManager::own() const {
   return {
-      .levels = _levels,
-      .player = _player,
-      .type = _type,
-      .time = _time,
-      .arrow = _target,
-      .arrowTargets = _assighntargets,
-      .walkingControls = animalcontrolls,
-      .drivingControls = _playercontrolls,
-      .vehicleCamera = vxccam,
       .followCamera = _targetDeer,
-      .anim = anim,
       .firstLevelAnimal = _1stlevelDeer,
       .secondLevelAnimal = _2ndlevelDeer,
       .truckAnimal1 = _truckDeer1,
       .truckAnimal2 = _truckDeer2,
-      .secondTruckPosition = seconpositiontruck,
       .level4Arrow = arrowlevel4,
       .level5Arrow = arrowlevel5,
-      .backk = backk,
   };
 }
 
-void DeerManager::onStart() {
-  if (missions::enterHerdLevel(*this, fields(), kDeer)) _textoflevel();
-}
-
-void DeerManager::_textoflevel() {
-  missions::runHerdLevel(*this, fields(), kDeer, engine().settings().getInt(kDeer.levelKey));
-}
-
-void DeerManager::_upmoveSheep() {
-  missions::walkerAction(*this, anim, &Human_Controller1::_downstate);
-}
-
-void DeerManager::_idle() {
-  missions::walkerAction(*this, anim, &Human_Controller1::up);
-}
-
-void DeerManager::_kickSheep() {
-  missions::walkerAction(*this, anim, &Human_Controller1::Kick);
-}
-
-void DeerManager::waitforback() {
-  triggers::show(*this, back);
+const missions::HerdMode& DeerManager::mode() const {
+  return kDeer;
 }
 
 RC_REGISTER_COMPONENT(DeerManager, [](auto& k) {
-  k.field("_levels", &DeerManager::_levels);
-  k.field("_player", &DeerManager::_player);
-  k.field("_type", &DeerManager::_type);
-  k.field("_time", &DeerManager::_time);
-  k.field("_target", &DeerManager::_target);
-  k.field("_assighntargets", &DeerManager::_assighntargets);
-  k.field("animalcontrolls", &DeerManager::animalcontrolls);
-  k.field("_playercontrolls", &DeerManager::_playercontrolls);
-  k.field("vxccam", &DeerManager::vxccam);
-  k.field("_targetDeer", &DeerManager::_targetDeer);
-  k.field("back", &DeerManager::back);
-  k.field("anim", &DeerManager::anim);
-  k.field("_1stlevelDeer", &DeerManager::_1stlevelDeer);
-  k.field("_2ndlevelDeer", &DeerManager::_2ndlevelDeer);
-  k.field("_truckDeer1", &DeerManager::_truckDeer1);
-  k.field("_truckDeer2", &DeerManager::_truckDeer2);
-  k.field("seconpositiontruck", &DeerManager::seconpositiontruck);
-  k.field("arrowlevel4", &DeerManager::arrowlevel4);
-  k.field("arrowlevel5", &DeerManager::arrowlevel5);
-  k.field("backk", &DeerManager::backk);
-  k.operation("_upmoveSheep", &DeerManager::_upmoveSheep);
-  k.operation("_idle", &DeerManager::_idle);
-  k.operation("_kickSheep", &DeerManager::_kickSheep);
-  k.operation("waitforback", &DeerManager::waitforback);
+  missions::registerHerdScript<DeerManager>(
+      k, {
+             .followCamera = {"_targetDeer", &DeerManager::_targetDeer},
+             .firstLevelAnimal = {"_1stlevelDeer", &DeerManager::_1stlevelDeer},
+             .secondLevelAnimal = {"_2ndlevelDeer", &DeerManager::_2ndlevelDeer},
+             .truckAnimal1 = {"_truckDeer1", &DeerManager::_truckDeer1},
+             .truckAnimal2 = {"_truckDeer2", &DeerManager::_truckDeer2},
+             .level4Arrow = {"arrowlevel4", &DeerManager::arrowlevel4},
+             .level5Arrow = {"arrowlevel5", &DeerManager::arrowlevel5},
+         });
 });

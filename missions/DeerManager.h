@@ -1,66 +1,22 @@
 #pragma once
-// The deer mode's mission script: brings two deer from the jungle to the zoo's cage. It sets up the
-// stored level (its group, the truck on the start point, the typed mission text, the time limit,
-// the arrow, and who the player starts as) and answers the walking controls' rear-up, idle and kick
-// buttons.
+// The deer mode's mission script: brings two deer from the jungle to the zoo's cage (the
+// levels are in herd_levels.h; the wiring all herd scripts share is in herd_script.h).
 
-#include <vector>
+#include "missions/herd_script.h"
 
-#include "platform/core/component.h"
-#include "platform/core/handle.h"
-
-namespace engine {
-class FollowCamera;
-}
-class ArrowTarget;
-class TimeCounter;
-class TypingText;
-namespace missions {
-struct HerdFields;
-}
-
-class DeerManager : public engine::Component {
+class DeerManager : public missions::HerdScript {
  public:
-  /// Child n-1 is level n's group; child 0 of a group is its start point.
-  engine::ObjectRef _levels;
-  /// The truck.
-  engine::ObjectRef _player;
-  engine::Ref<TypingText> _type;
-  engine::Ref<TimeCounter> _time;
-  engine::Ref<ArrowTarget> _target;
-  /// Where the arrow may point, chosen by index per level.
-  std::vector<engine::ObjectRef> _assighntargets;
-  engine::ObjectRef animalcontrolls;
-  engine::ObjectRef _playercontrolls;
-  engine::ObjectRef vxccam;
   engine::Ref<engine::FollowCamera> _targetDeer;
-  /// Shown two seconds into a level that begins on foot.
-  engine::ObjectRef back;
-  /// The animal the action buttons drive.
-  engine::ObjectRef anim;
   engine::ObjectRef _1stlevelDeer;
   /// Walked into the truck in level 2.
   engine::ObjectRef _2ndlevelDeer;
   /// The animals standing in the truck; each walks with the mesh collider at child 0.
   engine::ObjectRef _truckDeer1;
   engine::ObjectRef _truckDeer2;
-  /// Shown in level 2: where the second animal goes in the truck.
-  engine::ObjectRef seconpositiontruck;
   engine::ObjectRef arrowlevel4;
   engine::ObjectRef arrowlevel5;
-  engine::ObjectRef backk;
 
-  void onStart() override;
-
-  /// The walker's up action.
-  void _upmoveSheep();
-  /// Back to idle.
-  void _idle();
-  void _kickSheep();
-  /// Shows `back` (a delayed call).
-  void waitforback();
-
- private:
-  void _textoflevel();
-  missions::HerdFields fields();
+ protected:
+  OwnFields own() const override;
+  const missions::HerdMode& mode() const override;
 };
