@@ -72,6 +72,16 @@ class Component {
   bool created() const { return created_; }
   bool started() const { return started_; }
 
+  /// The physics reports a component can hear. It hears those its class overrides (every
+  /// one, for a class that is not registered), so that a report skips the rest.
+  enum Report : uint8_t {
+    kTriggerEnter = 1,
+    kTriggerStay = 2,
+    kTriggerExit = 4,
+    kCollisionEnter = 8,
+  };
+  bool hears(Report report) const { return (hears_ & report) != 0; }
+
   /// The registered kind name, or "?" for an unregistered class.
   const std::string& kindName() const;
 
@@ -137,6 +147,7 @@ class Component {
   bool enableDelivered_ = false;  // onEnable ran and onDisable is owed
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  uint8_t hears_ = kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter;
   int liveRoutines_ = 0;
   // Where the component sits in each of its scene's lists (see Scene::ComponentList).
   uint32_t sceneSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};

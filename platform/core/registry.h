@@ -143,6 +143,14 @@ struct ComponentKind {
     bool frame = true;
     bool late = true;
   } steps;
+  /// The physics reports the class overrides; the physics world calls a component only for
+  /// those. A class that is not registered hears every report.
+  struct Reports {
+    bool triggerEnter = true;
+    bool triggerStay = true;
+    bool triggerExit = true;
+    bool collisionEnter = true;
+  } reports;
 
   const FieldInfo* field(std::string_view key) const;
   const OperationInfo* operation(std::string_view name) const;
@@ -182,6 +190,37 @@ template <class T>
 constexpr bool overridesLateFrame() {
   if constexpr (requires { &T::onLateFrame; })
     return !std::is_same_v<decltype(&T::onLateFrame), StepFn>;
+  else
+    return true;
+}
+// The same for the physics reports, which take the other collider or the collision.
+using TriggerFn = void (Component::*)(Collider&);
+using CollisionFn = void (Component::*)(const Collision&);
+template <class T>
+constexpr bool overridesTriggerEnter() {
+  if constexpr (requires { &T::onTriggerEnter; })
+    return !std::is_same_v<decltype(&T::onTriggerEnter), TriggerFn>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool overridesTriggerStay() {
+  if constexpr (requires { &T::onTriggerStay; })
+    return !std::is_same_v<decltype(&T::onTriggerStay), TriggerFn>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool overridesTriggerExit() {
+  if constexpr (requires { &T::onTriggerExit; })
+    return !std::is_same_v<decltype(&T::onTriggerExit), TriggerFn>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool overridesCollisionEnter() {
+  if constexpr (requires { &T::onCollisionEnter; })
+    return !std::is_same_v<decltype(&T::onCollisionEnter), CollisionFn>;
   else
     return true;
 }
@@ -276,6 +315,10 @@ class Registry {
     kind->steps = {.fixed = detail::overridesFixedStep<T>(),
                    .frame = detail::overridesFrame<T>(),
                    .late = detail::overridesLateFrame<T>()};
+    kind->reports = {.triggerEnter = detail::overridesTriggerEnter<T>(),
+                     .triggerStay = detail::overridesTriggerStay<T>(),
+                     .triggerExit = detail::overridesTriggerExit<T>(),
+                     .collisionEnter = detail::overridesCollisionEnter<T>()};
     KindBuilder<T> builder(*kind);
     declare(builder);
     return addKind(std::move(kind));

@@ -235,6 +235,22 @@ ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
   return p;
 }
 
+/// A polygon's corners and edge normals where it stands, worked out once for a shape that is
+/// tested against several others in a step (or once for good, for a shape that never moves).
+struct PlacedPolygon {
+  int32 count = 0;
+  b2Vec2 corners[b2_maxPolygonVertices];
+  b2Vec2 normals[b2_maxPolygonVertices];
+};
+
+void place(const b2PolygonShape& polygon, const b2Transform& placed, PlacedPolygon& out) {
+  out.count = polygon.m_count;
+  for (int32 i = 0; i < polygon.m_count; ++i) {
+    out.corners[i] = b2Mul(placed, polygon.m_vertices[i]);
+    out.normals[i] = b2Mul(placed.q, polygon.m_normals[i]);
+  }
+}
+
 }  // namespace
 
 // The world's bookkeeping of one body and one collider; their components point at these.
@@ -281,6 +297,7 @@ struct ColliderRecord {
     ColliderRecord* owner = nullptr;
     b2PolygonShape polygon;
     b2CircleShape circle;
+    PlacedPolygon placed;  // where the polygon stands: the world, as its corners are
     bool round = false;
     int32 proxy = b2_nullNode;
     const b2Shape& shape() const {
@@ -346,42 +363,40 @@ bool nearlySame(const b2Transform& a, const b2Transform& b) {
 /// The largest gap between two convex polygons along the edge normals of `from`: above 0 the
 /// polygons' cores are apart by at least that much, at or below 0 along every normal of both
 /// they meet.
-float widestGap(const b2PolygonShape& from, const b2Transform& placedFrom, const b2Vec2* to,
-                int32 toCount) {
+float widestGap(const PlacedPolygon& from, const PlacedPolygon& to) {
   float widest = -b2_maxFloat;
-  for (int32 i = 0; i < from.m_count; ++i) {
-    const b2Vec2 n = b2Mul(placedFrom.q, from.m_normals[i]);
-    const b2Vec2 corner = b2Mul(placedFrom, from.m_vertices[i]);
+  for (int32 i = 0; i < from.count; ++i) {
+    const b2Vec2 n = from.normals[i];
+    const b2Vec2 corner = from.corners[i];
     float nearest = b2_maxFloat;
-    for (int32 j = 0; j < toCount; ++j)
-      nearest = std::min(nearest, b2Dot(n, to[j] - corner));
+    for (int32 j = 0; j < to.count; ++j)
+      nearest = std::min(nearest, b2Dot(n, to.corners[j] - corner));
     widest = std::max(widest, nearest);
   }
   return widest;
 }
 
+/// A shape, where it stands, and for a polygon its placed corners.
+struct ShapeAt {
+  const b2Shape* shape = nullptr;
+  const b2Transform* placed = nullptr;
+  const PlacedPolygon* polygon = nullptr;  // set for every polygon
+};
+
 /// Whether two placed shapes overlap, skins included, as Box2D's own overlap test decides.
 /// Nearly every pairing is two boxes that plainly overlap or plainly do not: the gaps along
 /// their edge normals tell those apart, and only a pair within a hair of touching (or a pair
 /// with a round shape) takes Box2D's distance search.
-bool shapesOverlap(const b2Shape& a, const b2Transform& placedA, const b2Shape& b,
-                   const b2Transform& placedB) {
-  if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_polygon) {
-    const auto& pa = static_cast<const b2PolygonShape&>(a);
-    const auto& pb = static_cast<const b2PolygonShape&>(b);
-    b2Vec2 cornersA[b2_maxPolygonVertices], cornersB[b2_maxPolygonVertices];
-    for (int32 i = 0; i < pa.m_count; ++i)
-      cornersA[i] = b2Mul(placedA, pa.m_vertices[i]);
-    for (int32 i = 0; i < pb.m_count; ++i)
-      cornersB[i] = b2Mul(placedB, pb.m_vertices[i]);
-    const float gap = std::max(widestGap(pa, placedA, cornersB, pb.m_count),
-                               widestGap(pb, placedB, cornersA, pa.m_count));
+bool shapesOverlap(const ShapeAt& a, const ShapeAt& b) {
+  if (a.polygon && b.polygon) {
+    const float gap =
+        std::max(widestGap(*a.polygon, *b.polygon), widestGap(*b.polygon, *a.polygon));
     // Rounding in the sums above is far below this margin; within it the search decides.
     const float margin = 1e-3f;
     if (gap < -margin) return true;
-    if (gap > a.m_radius + b.m_radius + margin) return false;
+    if (gap > a.shape->m_radius + b.shape->m_radius + margin) return false;
   }
-  return b2TestOverlap(&a, 0, &b, 0, placedA, placedB);
+  return b2TestOverlap(a.shape, 0, b.shape, 0, *a.placed, *b.placed);
 }
 
 bool bySerial(const ColliderRecord* a, const ColliderRecord* b) {
@@ -620,6 +635,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         piece.circle = *circle;
       else
         piece.polygon = *polygon;
+      if (polygon) place(piece.polygon, worldPlacement(), piece.placed);
     };
 
     Collider::Outline outline = c.shapeOutline();
@@ -903,6 +919,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     ColliderRecord* record = nullptr;
     const b2Shape* shape = nullptr;
     const b2Transform* placed = nullptr;
+    const PlacedPolygon* polygon = nullptr;  // a static trigger's, placed once for good
   };
   static const b2Transform& worldPlacement() {
     static const b2Transform identity = [] {
@@ -920,7 +937,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         staticTriggers.GetUserData(staticTriggerProxy));
   }
   static Candidate candidateOf(const ColliderRecord::TriggerPiece& piece) {
-    return {piece.owner, &piece.shape(), &worldPlacement()};
+    return {piece.owner, &piece.shape(), &worldPlacement(), piece.round ? nullptr : &piece.placed};
   }
 
   static bool samePart(const ColliderRecord& a, const ColliderRecord& b) {
@@ -939,6 +956,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       if (!self.shape.trigger) self.nearby.resize(self.fixtures.size());
       for (size_t fixture = 0; fixture < self.fixtures.size(); ++fixture) {
         b2Fixture* f = self.fixtures[fixture];
+        const b2Shape& selfShape = *f->GetShape();
+        const b2Transform& selfPlaced = f->GetBody()->GetTransform();
+        const bool selfPolygon = selfShape.GetType() == b2Shape::e_polygon;
+        if (selfPolygon)
+          place(static_cast<const b2PolygonShape&>(selfShape), selfPlaced, selfCorners);
+        const ShapeAt selfAt{&selfShape, &selfPlaced, selfPolygon ? &selfCorners : nullptr};
         query.found.clear();
         near.clear();
         const b2AABB& box = f->GetAABB(0);
@@ -992,9 +1015,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           // Two colliders with bodies find each other twice; keep the finding of the
           // earlier-made one.
           if (other->host && other->serial < self.serial) continue;
-          if (!shapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *candidate.shape,
-                             *candidate.placed))
-            continue;
+          ShapeAt otherAt{candidate.shape, candidate.placed, candidate.polygon};
+          if (!otherAt.polygon && selfPolygon && candidate.shape->GetType() == b2Shape::e_polygon) {
+            place(static_cast<const b2PolygonShape&>(*candidate.shape), *candidate.placed,
+                  otherCorners);
+            otherAt.polygon = &otherCorners;
+          }
+          if (!shapesOverlap(selfAt, otherAt)) continue;
           ColliderRecord* a = &self;
           ColliderRecord* b = other;
           if (a->serial > b->serial) std::swap(a, b);
@@ -1011,15 +1038,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // findOverlaps' scratch lists
   Candidates candidates;
+  PlacedPolygon selfCorners, otherCorners;
   std::vector<Candidate> near;
   std::vector<int32> staticProxies;
 
   // -- Delivery
 
-  /// Calls `report` on every component that hears about `self`'s collider, while `stillOn`
-  /// holds (a report may deactivate or destroy anything).
+  /// Calls `report` on every component that hears about `self`'s collider and has a handler
+  /// for `which`, while `stillOn` holds (a report may deactivate or destroy anything).
   template <class Report, class Still>
-  void deliver(Collider& self, Report report, Still stillOn) {
+  void deliver(Collider& self, Component::Report which, Report report, Still stillOn) {
     GameObject* objects[2] = {&self.gameObject(), nullptr};
     if (RigidBody* rb = self.attachedRigidBody(); rb && &rb->gameObject() != objects[0])
       objects[1] = &rb->gameObject();
@@ -1028,8 +1056,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       ObjectRef guard(o);
       size_t n = o->components().size();
       for (size_t i = 0; i < n && guard && i < o->components().size(); ++i) {
-        if (!stillOn()) return;
         Component* c = o->components()[i].get();
+        if (!c->hears(which)) continue;  // its handler would do nothing
+        if (!stillOn()) return;
         report(*c);
       }
     }
@@ -1042,7 +1071,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (pair.enteredA && usable(a)) {
       Ref<Collider> other = pair.b;
       deliver(
-          *a,
+          *a, Component::kTriggerExit,
           [&](Component& c) {
             if (Collider* o = other.get()) c.onTriggerExit(*o);
           },
@@ -1051,7 +1080,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (pair.enteredB && usable(pair.b.get()) && pair.a.get()) {
       Ref<Collider> other = pair.a;
       deliver(
-          *pair.b.get(),
+          *pair.b.get(), Component::kTriggerExit,
           [&](Component& c) {
             if (Collider* o = other.get()) c.onTriggerExit(*o);
           },
@@ -1060,16 +1089,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   template <class Send>
-  void sendBoth(LivePair& pair, Send send, bool markEntered) {
+  void sendBoth(LivePair& pair, Component::Report which, Send send, bool markEntered) {
     auto both = [&] { return usable(pair.a.get()) && usable(pair.b.get()); };
     if (!both()) return;
     if (markEntered) pair.enteredA = true;
     deliver(
-        *pair.a.get(), [&](Component& c) { send(c, *pair.b.get()); }, both);
+        *pair.a.get(), which, [&](Component& c) { send(c, *pair.b.get()); }, both);
     if (!both()) return;
     if (markEntered) pair.enteredB = true;
     deliver(
-        *pair.b.get(), [&](Component& c) { send(c, *pair.a.get()); }, both);
+        *pair.b.get(), which, [&](Component& c) { send(c, *pair.a.get()); }, both);
   }
 
   /// Ends pairs with a side that is no longer usable; the other side gets its exit.
@@ -1171,21 +1200,25 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (PairKey key : enterKeys)
       if (LivePair* p = liveByKey(key))
         sendBoth(
-            *p, [](Component& c, Collider& other) { c.onTriggerEnter(other); }, true);
+            *p, Component::kTriggerEnter,
+            [](Component& c, Collider& other) { c.onTriggerEnter(other); }, true);
     for (PairKey key : stayKeys)
       if (LivePair* p = liveByKey(key))
         sendBoth(
-            *p, [](Component& c, Collider& other) { c.onTriggerStay(other); }, false);
+            *p, Component::kTriggerStay,
+            [](Component& c, Collider& other) { c.onTriggerStay(other); }, false);
     for (ContactEvent& e : begun) {
       auto both = [&] { return usable(e.a.get()) && usable(e.b.get()); };
       if (!both()) continue;
       Collision toA{e.b.get(), e.bodyB.get(), e.point, e.velocityB - e.velocityA};
       deliver(
-          *e.a.get(), [&](Component& c) { c.onCollisionEnter(toA); }, both);
+          *e.a.get(), Component::kCollisionEnter, [&](Component& c) { c.onCollisionEnter(toA); },
+          both);
       if (!both()) continue;
       Collision toB{e.a.get(), e.bodyA.get(), e.point, e.velocityA - e.velocityB};
       deliver(
-          *e.b.get(), [&](Component& c) { c.onCollisionEnter(toB); }, both);
+          *e.b.get(), Component::kCollisionEnter, [&](Component& c) { c.onCollisionEnter(toB); },
+          both);
     }
     retire();
     exits.clear();

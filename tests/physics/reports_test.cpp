@@ -45,6 +45,25 @@ class PhysicsProbe : public engine::Component {
 };
 RC_REGISTER_COMPONENT(PhysicsProbe, [](auto& k) { k.field("label", &PhysicsProbe::label); });
 
+// Classes that handle only some reports: a report reaches a component only when its class
+// has a handler for it, whether inherited or kept private.
+class PhysicsEnterHandler : public engine::Component {
+ public:
+  void onTriggerEnter(Collider& other) override {
+    if (gReports) gReports->push_back("inherited-enter <" + other.gameObject().name());
+  }
+};
+class PhysicsInheritsEnter : public PhysicsEnterHandler {};
+RC_REGISTER_COMPONENT(PhysicsInheritsEnter, [](auto&) {});
+
+class PhysicsPrivateExit : public engine::Component {
+ private:
+  void onTriggerExit(Collider& other) override {
+    if (gReports) gReports->push_back("private-exit <" + other.gameObject().name());
+  }
+};
+RC_REGISTER_COMPONENT(PhysicsPrivateExit, [](auto&) {});
+
 /// A tiny world: a scene of boxes, stepped one fixed step at a time.
 class PhysicsScene {
  public:
@@ -118,6 +137,20 @@ const ReportCase kCases[] = {
       {"enter Volume<Mover", "enter Mover<Volume", "stay Volume<Mover", "stay Mover<Volume"},
       {"stay Volume<Mover", "stay Mover<Volume"},
       {"exit Volume<Mover", "exit Mover<Volume"},
+      {}}},
+    {"HandlersOfSomeReportsHearJustThose",
+     [](PhysicsScene& w) {
+       GameObject& volume = w.box("Volume", {}, true, {2, 1, 2});
+       volume.addComponent<PhysicsInheritsEnter>();
+       volume.addComponent<PhysicsPrivateExit>();
+       w.body("Mover", {-3, 0, 0}, B::Kinematic);
+     },
+     throughVolume,
+     {{},
+      {"enter Volume<Mover", "inherited-enter <Mover", "enter Mover<Volume", "stay Volume<Mover",
+       "stay Mover<Volume"},
+      {"stay Volume<Mover", "stay Mover<Volume"},
+      {"exit Volume<Mover", "private-exit <Mover", "exit Mover<Volume"},
       {}}},
     {"DynamicBodyThroughStaticTrigger",
      [](PhysicsScene& w) {
