@@ -279,6 +279,11 @@ struct BodyRecord {
   float stepFromAngle = 0;
   bool massDirty = true;
   float appliedMass = -1;
+  // How far the body's shapes reach from its centre of mass, turned any way; and the box
+  // around it in which no static solid is dormant (as of `awakeGeneration`).
+  float reach = 0;
+  b2AABB awakeBox{};
+  uint64_t awakeGeneration = 0;
 };
 
 struct PlacedObject;
@@ -290,21 +295,26 @@ struct ColliderRecord {
   bool waitingForBuild = false;   // in the world's list of colliders to build
   BodyRecord* host = nullptr;     // the body it moves with; nullptr for a static collider
   std::vector<b2Fixture*> fixtures;
-  // A static trigger's shapes, kept out of Box2D and placed in the world's own tree of static
-  // triggers instead: Box2D never makes a contact with a trigger, so in its tree they would
-  // only lengthen every moving body's search for contacts.
-  struct TriggerPiece {
+  // A static collider's shapes while they are kept out of Box2D, each in one of the world's
+  // own trees. A static trigger's stay there for good: Box2D never makes a contact with a
+  // trigger, so in its tree they would only lengthen every moving body's search for contacts.
+  // A static solid's stay there (dormant) until a body comes near enough to touch it in a
+  // step, and then become fixtures: the far-off walls and rocks of a level would otherwise
+  // deepen the tree that every moving body searches.
+  struct StaticPiece {
     ColliderRecord* owner = nullptr;
     b2PolygonShape polygon;
     b2CircleShape circle;
-    PlacedPolygon placed;  // where the polygon stands: the world, as its corners are
+    PlacedPolygon placed;  // a trigger's polygon where it stands: the world, as its corners are
     bool round = false;
     int32 proxy = b2_nullNode;
     const b2Shape& shape() const {
       return round ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
     }
   };
-  std::vector<TriggerPiece> triggerPieces;
+  std::vector<StaticPiece> pieces;
+  bool dormant = false;    // a static solid whose pieces wait for a body to come near
+  bool wokenOnce = false;  // a static solid that a body came near: it is built as fixtures
   // For a solid that moves: the static triggers near each of its fixtures, found with a
   // widened box, good while the fixture stays inside that box and the static triggers are
   // the same (their generation).
@@ -315,7 +325,7 @@ struct ColliderRecord {
     // step looks at this list alone.
     struct Near {
       b2AABB fattened;
-      const TriggerPiece* piece;
+      const StaticPiece* piece;
     };
     std::vector<Near> triggers;
   };
@@ -453,7 +463,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   // Static triggers again, on their own: a solid collider that moves only needs the triggers
   // around it, and asking Box2D's tree would also walk every static solid near it.
   b2DynamicTree staticTriggers;
-  uint64_t staticTriggersGeneration = 1;      // counts changes to `staticTriggers`
+  uint64_t staticTriggersGeneration = 1;  // counts changes to `staticTriggers`
+  // Static solids that no body has come near yet, by their pieces.
+  b2DynamicTree dormantSolids;
+  uint64_t dormantGeneration = 1;             // counts static solids put in `dormantSolids`
+  size_t dormantCount = 0;                    // colliders with pieces in it
+  std::vector<ColliderRecord*> waking;        // wakeSolidsNearBodies' list, kept for its storage
   std::vector<ColliderRecord*> visit, extra;  // syncColliders' lists, kept for their storage
   std::vector<FoundPair> overlapsNow;         // this step's overlaps, kept for their storage
   std::vector<LivePair> live;                 // by key
@@ -533,10 +548,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     for (b2Fixture* f : rec.fixtures)
       f->GetBody()->DestroyFixture(f);
     rec.fixtures.clear();
-    if (!rec.triggerPieces.empty()) ++staticTriggersGeneration;
-    for (ColliderRecord::TriggerPiece& piece : rec.triggerPieces)
-      staticTriggers.DestroyProxy(piece.proxy);
-    rec.triggerPieces.clear();
+    if (rec.dormant) {
+      for (ColliderRecord::StaticPiece& piece : rec.pieces)
+        dormantSolids.DestroyProxy(piece.proxy);
+      rec.dormant = false;
+      --dormantCount;
+    } else if (!rec.pieces.empty()) {
+      for (ColliderRecord::StaticPiece& piece : rec.pieces)
+        staticTriggers.DestroyProxy(piece.proxy);
+      ++staticTriggersGeneration;
+    }
+    rec.pieces.clear();
     rec.nearby.clear();
     if (rec.host) {
       rec.host->massDirty = true;
@@ -615,27 +637,23 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec.built = true;
     const b2Transform& shapeXf = local;
     const bool staticTrigger = rec.shape.trigger && !host;
+    const bool dormantSolid = !rec.shape.trigger && !host && !rec.wokenOnce;
 
-    b2FixtureDef fd;
-    fd.isSensor = rec.shape.trigger;
-    fd.density = rec.shape.trigger ? 0.0f : 1.0f;
-    fd.friction = 0.3f;
-    fd.restitution = 0;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    b2FixtureDef fd = fixtureDefOf(rec);
     auto add = [&](const b2PolygonShape* polygon, const b2CircleShape* circle) {
-      if (!staticTrigger) {
+      if (!staticTrigger && !dormantSolid) {
         fd.shape = polygon ? static_cast<const b2Shape*>(polygon) : circle;
         rec.fixtures.push_back(body->CreateFixture(&fd));
         return;
       }
-      ColliderRecord::TriggerPiece& piece = rec.triggerPieces.emplace_back();
+      ColliderRecord::StaticPiece& piece = rec.pieces.emplace_back();
       piece.owner = &rec;
       piece.round = circle != nullptr;
       if (circle)
         piece.circle = *circle;
       else
         piece.polygon = *polygon;
-      if (polygon) place(piece.polygon, worldPlacement(), piece.placed);
+      if (polygon && staticTrigger) place(piece.polygon, worldPlacement(), piece.placed);
     };
 
     Collider::Outline outline = c.shapeOutline();
@@ -683,16 +701,121 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           std::upper_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial), &rec);
     if (staticTrigger) {
       // The pieces are all made before their places are taken: the tree keeps their addresses.
-      for (ColliderRecord::TriggerPiece& piece : rec.triggerPieces) {
+      for (ColliderRecord::StaticPiece& piece : rec.pieces) {
         b2AABB box;
         piece.shape().ComputeAABB(&box, worldPlacement(), 0);
         piece.proxy = staticTriggers.CreateProxy(box, &piece);
       }
       ++staticTriggersGeneration;
     }
+    if (dormantSolid && !rec.pieces.empty()) {
+      for (ColliderRecord::StaticPiece& piece : rec.pieces) {
+        b2AABB box;
+        piece.shape().ComputeAABB(&box, worldPlacement(), 0);
+        piece.proxy = dormantSolids.CreateProxy(box, &piece);
+      }
+      rec.dormant = true;
+      ++dormantCount;
+      ++dormantGeneration;
+    }
+  }
+
+  static b2FixtureDef fixtureDefOf(ColliderRecord& rec) {
+    b2FixtureDef fd;
+    fd.isSensor = rec.shape.trigger;
+    fd.density = rec.shape.trigger ? 0.0f : 1.0f;
+    fd.friction = 0.3f;
+    fd.restitution = 0;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    return fd;
+  }
+
+  /// Makes a dormant static solid's pieces fixtures of the ground, as they would have been
+  /// from the start; from now on it is built that way.
+  void wake(ColliderRecord& rec) {
+    b2FixtureDef fd = fixtureDefOf(rec);
+    for (ColliderRecord::StaticPiece& piece : rec.pieces) {
+      dormantSolids.DestroyProxy(piece.proxy);
+      fd.shape = &piece.shape();
+      rec.fixtures.push_back(ground->CreateFixture(&fd));
+    }
+    rec.pieces.clear();
+    rec.dormant = false;
+    rec.wokenOnce = true;
+    --dormantCount;
+  }
+
+  /// Brings into Box2D every dormant static solid that a body could touch in the coming step.
+  /// In one step a body's centre of mass moves at most Box2D's largest translation, and once
+  /// more after a time of impact; its shapes stay within `reach` of that centre however it
+  /// turns. Each body keeps a box a little larger than that, and looks again only when it
+  /// leaves the box or when solids were put to sleep.
+  void wakeSolidsNearBodies() {
+    if (dormantCount == 0) return;
+    struct Found {
+      std::vector<ColliderRecord*>* into;
+      const b2DynamicTree* tree;
+      bool QueryCallback(int32 proxy) {
+        into->push_back(static_cast<ColliderRecord::StaticPiece*>(tree->GetUserData(proxy))->owner);
+        return true;
+      }
+    };
+    for (auto& recPtr : bodies) {
+      BodyRecord& rec = *recPtr;
+      b2Body* body = rec.body;
+      if (!body->GetFixtureList()) continue;
+      const b2Vec2 center = body->GetWorldCenter();
+      const float r = rec.reach + 2.0f * b2_maxTranslation + b2_aabbExtension;
+      const b2AABB needed{center - b2Vec2(r, r), center + b2Vec2(r, r)};
+      if (rec.awakeGeneration == dormantGeneration && rec.awakeBox.Contains(needed)) continue;
+      // Widened by about eight steps' travel (at least a metre), so that a body on its way
+      // looks again only every few steps.
+      const b2Vec2 v = body->GetLinearVelocity();
+      const float travel = 8.0f * stepSeconds * std::max(std::fabs(v.x), std::fabs(v.y));
+      const float slack = std::isfinite(travel) ? std::clamp(travel, 1.0f, 8.0f) : 1.0f;
+      rec.awakeBox = {needed.lowerBound - b2Vec2(slack, slack),
+                      needed.upperBound + b2Vec2(slack, slack)};
+      rec.awakeGeneration = dormantGeneration;
+      waking.clear();
+      Found found{&waking, &dormantSolids};
+      dormantSolids.Query(&found, rec.awakeBox);
+      if (waking.empty()) continue;
+      // In serial order, so that Box2D gets the fixtures in the same order on every run.
+      std::sort(waking.begin(), waking.end(), bySerial);
+      waking.erase(std::unique(waking.begin(), waking.end()), waking.end());
+      for (ColliderRecord* solid : waking)
+        if (solid->dormant) wake(*solid);
+      if (dormantCount == 0) return;
+    }
+  }
+
+  /// The farthest any of the body's shapes reaches from its centre of mass.
+  static float reachOf(const b2Body& body) {
+    const b2Vec2 center = body.GetLocalCenter();
+    b2Transform identity;
+    identity.SetIdentity();
+    float reach = 0;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      const b2Shape& shape = *f->GetShape();
+      for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+        b2AABB box;
+        shape.ComputeAABB(&box, identity, child);
+        const b2Vec2 far(std::max(std::fabs(box.lowerBound.x - center.x),
+                                  std::fabs(box.upperBound.x - center.x)),
+                         std::max(std::fabs(box.lowerBound.y - center.y),
+                                  std::fabs(box.upperBound.y - center.y)));
+        reach = std::max(reach, far.Length());
+      }
+    }
+    return reach;
   }
 
   void applyMass(BodyRecord& rec) {
+    setMass(rec);
+    rec.reach = reachOf(*rec.body);  // the centre and the shapes may have changed
+  }
+
+  void setMass(BodyRecord& rec) {
     RigidBody& rb = *rec.rb;
     rec.massDirty = false;
     rec.appliedMass = rb.mass;
@@ -932,11 +1055,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   Candidate candidateOf(b2Fixture* f) const {
     return {recOf(f), f->GetShape(), &f->GetBody()->GetTransform()};
   }
-  const ColliderRecord::TriggerPiece* pieceOf(int32 staticTriggerProxy) const {
-    return static_cast<const ColliderRecord::TriggerPiece*>(
+  const ColliderRecord::StaticPiece* pieceOf(int32 staticTriggerProxy) const {
+    return static_cast<const ColliderRecord::StaticPiece*>(
         staticTriggers.GetUserData(staticTriggerProxy));
   }
-  static Candidate candidateOf(const ColliderRecord::TriggerPiece& piece) {
+  static Candidate candidateOf(const ColliderRecord::StaticPiece& piece) {
     return {piece.owner, &piece.shape(), &worldPlacement(), piece.round ? nullptr : &piece.placed};
   }
 
@@ -1263,6 +1386,7 @@ void PhysicsWorld::fixedStep(float dt) {
   w.syncColliders();
   w.applyMoves(dt);
   w.stepSeconds = dt;
+  w.wakeSolidsNearBodies();
   w.stepping = true;
   w.world.Step(dt, 8, 3);
   w.stepping = false;

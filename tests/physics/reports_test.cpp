@@ -463,3 +463,59 @@ INSTANTIATE_TEST_SUITE_P(Physics, ReportTable, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+// The world keeps a static solid out of the simulation until a body comes near it. However
+// a body arrives (fast from afar, fast from close by, speeding up beside it, put down beside
+// it) or however the solid arrives (made next to a body in play), the two must meet the way
+// they would have if the solid had been there all along: a collision, and a body driven at
+// a thin wall stopping at its face.
+TEST(PhysicsStaticSolids, ABodyMeetsAWallWhereverEitherComesFrom) {
+  struct Case {
+    const char* name;
+    float startX;
+    float speed;  // towards the wall, set every step from `speedFrom` on
+    int speedFrom = 0;
+    int placeAt = -1;      // the step before which the body is put beside the wall
+    int buildAt = -1;      // the step before which the wall is made (at the start otherwise)
+    bool trigger = false;  // the body's box is a trigger: it hears the wall come in
+  };
+  const Case cases[] = {
+      {"FastFromAfar", -40, 95},
+      {"FastFromNearby", -3, 95},
+      {"SpeedsUpBesideIt", -2.1f, 95, 3},
+      {"PutDownBeside", -40, 0, 0, 3},
+      {"WallMadeBesideItInPlay", -0.55f, 0, 0, -1, 3},
+      {"TriggerPutDownOverIt", -40, 0, 0, 3, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene w;
+    auto makeSolid = [&](Scene& scene, const char* name, Vec3 at) {
+      GameObject& solid = scene.createObject({.name = name, .position = at});
+      solid.addComponent<BoxCollider>().size = {0.2f, 1, 10};
+      solid.addComponent<PhysicsProbe>().label = name;
+    };
+    GameObject& mover = w.body("Mover", {c.startX, 0, 0}, B::Dynamic, c.trigger);
+    // A rock far away that no body comes near, so that the world always has solids waiting.
+    makeSolid(*mover.scene(), "Rock", {1000, 0, 0});
+    if (c.buildAt < 0) makeSolid(*mover.scene(), "Wall", {});
+    w.start();
+    const std::string heard = c.trigger ? "enter Wall<Mover" : "collide Wall<Mover";
+    bool met = false;
+    float farthest = -1e9f;
+    for (int i = 0; i < 40 && !met; ++i) {
+      if (i == c.buildAt) makeSolid(w.engine().scene(), "Wall", {});
+      if (i == c.placeAt) w.find("/Mover").setPosition({-0.55f, 0, 0});
+      RigidBody& body = *w.find("/Mover").getComponent<RigidBody>();
+      if (c.speed > 0 && i >= c.speedFrom) body.setVelocity({c.speed, 0, 0});
+      const Reports reports = w.step();
+      met = std::find(reports.begin(), reports.end(), heard) != reports.end();
+      farthest = std::max(farthest, w.find("/Mover").position().x);
+    }
+    EXPECT_TRUE(met) << "never heard \"" << heard << "\"";
+    // A body driven at the wall stops at its face (0.6 from its middle, less Box2D's skin).
+    if (c.speed > 0) {
+      EXPECT_LT(farthest, -0.55f) << "the body went into the wall";
+    }
+  }
+}
