@@ -321,11 +321,18 @@ struct ColliderRecord {
   struct NearbyTriggers {
     b2AABB widened{};
     uint64_t generation = 0;
-    // Each with its fattened box from the world's tree of static triggers, kept here so that a
-    // step looks at this list alone.
+    // Each with its fattened box from the world's tree of static triggers and what deciding
+    // a pair takes, copied here so that a step reads this list and not the triggers' records.
+    // It is good as long as the generation is: a static trigger's record and piece, its
+    // collider and that collider's object stay put until its pieces are taken out.
     struct Near {
       b2AABB fattened;
       const StaticPiece* piece;
+      Collider* collider;
+      const GameObject* object;
+      uint64_t serial;
+      bool round;
+      PlacedPolygon polygon;  // unused for a round piece
     };
     std::vector<Near> triggers;
   };
@@ -1115,11 +1122,27 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             staticProxies.clear();
             triggerQuery.found = &staticProxies;
             staticTriggers.Query(&triggerQuery, around.widened);
-            for (int32 proxy : staticProxies)
-              around.triggers.push_back({staticTriggers.GetFatAABB(proxy), pieceOf(proxy)});
+            for (int32 proxy : staticProxies) {
+              const ColliderRecord::StaticPiece& piece = *pieceOf(proxy);
+              const ColliderRecord& owner = *piece.owner;
+              around.triggers.push_back({staticTriggers.GetFatAABB(proxy), &piece, owner.collider,
+                                         &owner.collider->gameObject(), owner.serial, piece.round,
+                                         piece.placed});
+            }
           }
-          for (const ColliderRecord::NearbyTriggers::Near& trigger : around.triggers)
-            if (b2TestOverlap(trigger.fattened, box)) near.push_back(candidateOf(*trigger.piece));
+          // A static trigger has no body, so it is never part of the same body as this solid,
+          // and only this solid's side finds the pair.
+          const GameObject& selfObject = self.collider->gameObject();
+          for (const ColliderRecord::NearbyTriggers::Near& trigger : around.triggers) {
+            if (!b2TestOverlap(trigger.fattened, box) || trigger.object == &selfObject) continue;
+            const ShapeAt otherAt{&trigger.piece->shape(), &worldPlacement(),
+                                  trigger.round ? nullptr : &trigger.polygon};
+            if (!shapesOverlap(selfAt, otherAt) || !usable(trigger.collider)) continue;
+            if (self.serial < trigger.serial)
+              found.push_back({{self.serial, trigger.serial}, self.collider, trigger.collider});
+            else
+              found.push_back({{trigger.serial, self.serial}, trigger.collider, self.collider});
+          }
           for (ColliderRecord* other : hostedTriggers)
             for (b2Fixture* g : other->fixtures) {
               b2AABB fattened = g->GetAABB(0);
