@@ -239,12 +239,14 @@ ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
 /// tested against several others in a step (or once for good, for a shape that never moves).
 struct PlacedPolygon {
   int32 count = 0;
+  float radius = 0;  // the polygon's skin
   b2Vec2 corners[b2_maxPolygonVertices];
   b2Vec2 normals[b2_maxPolygonVertices];
 };
 
 void place(const b2PolygonShape& polygon, const b2Transform& placed, PlacedPolygon& out) {
   out.count = polygon.m_count;
+  out.radius = polygon.m_radius;
   for (int32 i = 0; i < polygon.m_count; ++i) {
     out.corners[i] = b2Mul(placed, polygon.m_vertices[i]);
     out.normals[i] = b2Mul(placed.q, polygon.m_normals[i]);
@@ -411,7 +413,7 @@ bool shapesOverlap(const ShapeAt& a, const ShapeAt& b) {
     // Rounding in the sums above is far below this margin; within it the search decides.
     const float margin = 1e-3f;
     if (gap < -margin) return true;
-    if (gap > a.shape->m_radius + b.shape->m_radius + margin) return false;
+    if (gap > a.polygon->radius + b.polygon->radius + margin) return false;
   }
   return b2TestOverlap(a.shape, 0, b.shape, 0, *a.placed, *b.placed);
 }
@@ -1135,8 +1137,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           const GameObject& selfObject = self.collider->gameObject();
           for (const ColliderRecord::NearbyTriggers::Near& trigger : around.triggers) {
             if (!b2TestOverlap(trigger.fattened, box) || trigger.object == &selfObject) continue;
-            const ShapeAt otherAt{&trigger.piece->shape(), &worldPlacement(),
-                                  trigger.round ? nullptr : &trigger.polygon};
+            // The piece itself is read only if the search has to decide.
+            const ColliderRecord::StaticPiece& piece = *trigger.piece;
+            const ShapeAt otherAt{trigger.round ? static_cast<const b2Shape*>(&piece.circle)
+                                                : static_cast<const b2Shape*>(&piece.polygon),
+                                  &worldPlacement(), trigger.round ? nullptr : &trigger.polygon};
             if (!shapesOverlap(selfAt, otherAt) || !usable(trigger.collider)) continue;
             if (self.serial < trigger.serial)
               found.push_back({{self.serial, trigger.serial}, self.collider, trigger.collider});
