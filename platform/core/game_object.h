@@ -151,25 +151,30 @@ class GameObject {
   // Marks the world placement of this object and everything below it stale.
   void placementChanged();
 
+  // What the frame reads of every object (the world placement and whether it holds, the
+  // activity flags, the parent and the scene) sits together, apart from the names, so that a
+  // pass over thousands of objects reads one or two cache lines of each, not three or four.
+  // The names stay first, to be destroyed last: a component being destroyed may name its
+  // object.
   std::string name_;
   std::string tag_;
+  // The world placement, valid while !worldStale_. A stale object's descendants are all
+  // stale too, so marking a subtree stops where it finds one already marked.
+  mutable Vec3 worldPosition_{};
+  mutable bool worldStale_ = true;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   // Laid out active by its scene's first pass, which has not run its creation steps yet.
   bool awaitingCreation_ = false;
+  mutable Quat worldRotation_{};
   bool destroyPending_ = false;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  TransformWatcher* watcher_ = nullptr;
   Vec3 localPosition_{};
   Quat localRotation_{};
-  // The world placement, valid while !worldStale_. A stale object's descendants are all
-  // stale too, so marking a subtree stops where it finds one already marked.
-  mutable Vec3 worldPosition_{};
-  mutable Quat worldRotation_{};
-  mutable bool worldStale_ = true;
-  TransformWatcher* watcher_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
   Lifetime lifetime_;
 };
 

@@ -1111,12 +1111,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           // truly overlaps gives the same pairs: the exact test below decides.
           ColliderRecord::NearbyTriggers& around = self.nearby[fixture];
           if (around.generation != staticTriggersGeneration || !around.widened.Contains(box)) {
-            // Widened by about eight steps' travel at its speed (at least a metre), so that the
-            // next several steps ask no tree at all.
+            // Widened along each axis by about sixteen steps' travel at its speed (at least a
+            // metre), so that the next several steps ask no tree at all, and no wider across
+            // its way than it needs.
             const b2Vec2 v = f->GetBody()->GetLinearVelocity();
-            const float reach = 8.0f * stepSeconds * std::max(std::fabs(v.x), std::fabs(v.y));
-            const float margin = std::isfinite(reach) ? std::clamp(reach, 1.0f, 8.0f) : 1.0f;
-            const b2Vec2 widen(margin, margin);
+            auto margin = [&](float speed) {
+              const float travel = 16.0f * stepSeconds * std::fabs(speed);
+              return std::isfinite(travel) ? std::clamp(travel, 1.0f, 16.0f) : 1.0f;
+            };
+            const b2Vec2 widen(margin(v.x), margin(v.y));
             around.widened.lowerBound = box.lowerBound - widen;
             around.widened.upperBound = box.upperBound + widen;
             around.generation = staticTriggersGeneration;
