@@ -481,6 +481,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<ColliderRecord*> visit, extra;  // syncColliders' lists, kept for their storage
   std::vector<FoundPair> overlapsNow;         // this step's overlaps, kept for their storage
   std::vector<LivePair> live;                 // by key
+  uint64_t liveEdits = 0;                     // counts the times pairs left `live`
   std::vector<LivePair> spareLive;            // the last step's list, kept for its storage
   std::map<PairKey, int> touching;            // solid fixture contacts per pair
   std::vector<ContactEvent> contacts;         // begun in this step
@@ -1265,6 +1266,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         ended.push_back(p);
         return true;
       });
+      if (!ended.empty()) ++liveEdits;
       for (LivePair& p : ended) {
         changed = true;
         sendExit(p);
@@ -1320,12 +1322,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     std::stable_sort(begun.begin(), begun.end(),
                      [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
 
-    // Handlers may change anything, even end pairs that are still to be reported; `live`
-    // is looked up by key each time instead of held by index.
+    // Handlers may change anything, even end pairs that are still to be reported: once a
+    // pair has left `live`, the rest are looked up by key instead of taken by index.
+    ++liveEdits;
+    const uint64_t liveAsMerged = liveEdits;
     auto liveByKey = [&](PairKey key) -> LivePair* {
       auto it = std::lower_bound(live.begin(), live.end(), key,
                                  [](const LivePair& p, PairKey k) { return p.key < k; });
       return it != live.end() && it->key == key ? &*it : nullptr;
+    };
+    auto liveAt = [&](size_t index, PairKey key) -> LivePair* {
+      return liveEdits == liveAsMerged ? &live[index] : liveByKey(key);
     };
     std::vector<PairKey>& enterKeys = lists.enterKeys;
     std::vector<PairKey>& stayKeys = lists.stayKeys;
@@ -1351,13 +1358,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
     for (LivePair& p : exits)
       sendExit(p);
-    for (PairKey key : enterKeys)
-      if (LivePair* p = liveByKey(key))
+    for (size_t k = 0; k < enters.size(); ++k)
+      if (LivePair* p = liveAt(enters[k], enterKeys[k]))
         sendBoth(
             *p, Component::kTriggerEnter,
             [](Component& c, Collider& other) { c.onTriggerEnter(other); }, true);
-    for (PairKey key : stayKeys)
-      if (LivePair* p = liveByKey(key))
+    for (size_t k = 0; k < stays.size(); ++k)
+      if (LivePair* p = liveAt(stays[k], stayKeys[k]))
         sendBoth(
             *p, Component::kTriggerStay,
             [](Component& c, Collider& other) { c.onTriggerStay(other); }, false);
@@ -1434,6 +1441,7 @@ void PhysicsWorld::lateStep() {
 void PhysicsWorld::sceneEnding(Scene&) {
   // Nothing reports across a scene change.
   impl_->live.clear();
+  ++impl_->liveEdits;
   impl_->contacts.clear();
 }
 
