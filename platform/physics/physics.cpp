@@ -1315,7 +1315,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     found.clear();
     spareLive = std::move(live);
     live = std::move(now);
-    std::sort(stays.begin(), stays.end());
+    // `stays` was filled in the order of `live`, which is by key.
     std::vector<ContactEvent>& begun = lists.begun;
     begun.clear();
     begun.swap(contacts);
