@@ -1078,13 +1078,34 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     return a.host && a.host == b.host;
   }
 
+  /// Hints to the cache for the pass over the colliders that move, which finds each one's
+  /// record, collider, object, fixture and list of nearby triggers out of the cache otherwise:
+  /// a record some way ahead, and the parts of one nearer, whose record is in by then.
+  static void prefetchColliders(const std::vector<ColliderRecord*>& list, size_t i) {
+    constexpr size_t kRecordAhead = 8, kPartsAhead = 4;
+    if (i + kRecordAhead < list.size()) {
+      const char* record = reinterpret_cast<const char*>(list[i + kRecordAhead]);
+      for (size_t line = 0; line < sizeof(ColliderRecord); line += 64)
+        __builtin_prefetch(record + line);
+    }
+    if (i + kPartsAhead < list.size()) {
+      const ColliderRecord& ahead = *list[i + kPartsAhead];
+      __builtin_prefetch(ahead.collider);
+      if (ahead.collider && ahead.collider->hasOwner())
+        ahead.collider->gameObject().prefetchPlacement();
+      if (!ahead.fixtures.empty()) __builtin_prefetch(ahead.fixtures.front());
+      if (!ahead.nearby.empty()) __builtin_prefetch(ahead.nearby.front().triggers.data());
+    }
+  }
+
   /// Fills `found` with the pairs that overlap now, by key.
   void findOverlaps(std::vector<FoundPair>& found) {
     found.clear();
     Candidates& query = candidates;
     TriggerCandidates triggerQuery;
-    for (ColliderRecord* selfPtr : hosted) {
-      ColliderRecord& self = *selfPtr;
+    for (size_t at = 0; at < hosted.size(); ++at) {
+      prefetchColliders(hosted, at);
+      ColliderRecord& self = *hosted[at];
       if (self.fixtures.empty() || !usable(self.collider)) continue;
       if (!self.shape.trigger) self.nearby.resize(self.fixtures.size());
       for (size_t fixture = 0; fixture < self.fixtures.size(); ++fixture) {
