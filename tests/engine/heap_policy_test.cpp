@@ -20,7 +20,7 @@
 
 namespace {
 
-long pageFaultsSoFar() {
+[[maybe_unused]] long pageFaultsSoFar() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;
