@@ -134,7 +134,7 @@ void GameObject::refreshWorld() const {
     worldRotation_ = localRotation_;
   } else if (const Quat parentRotation = parent_->rotation(); unturned(parentRotation)) {
     worldPosition_ = parent_->position() + localPosition_;
-    worldRotation_ = localRotation_.normalized();
+    worldRotation_ = localRotation_;  // normalized when it was set, as for a root
   } else {
     worldPosition_ = parent_->position() + parentRotation.rotate(localPosition_);
     worldRotation_ = (parentRotation * localRotation_).normalized();
