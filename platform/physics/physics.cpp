@@ -1012,7 +1012,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       const float yawBefore = rec.placed && rot == rec.lastRotation ? rec.lastYaw : yawOf(rot);
       float turn = std::remainder(yaw - yawBefore, 360.0f);
       const bool turned = std::fabs(turn) > 1e-5f;
-      if (turned) o.setRotation((Quat::fromYaw(turn) * rot).normalized());
+      if (turned) o.setRotation(Quat::fromYaw(turn) * rot);  // which normalizes it
       if (rec.restore) {
         body->SetLinearVelocity(rec.savedVelocity);
         body->SetAngularVelocity(rec.savedAngular);
