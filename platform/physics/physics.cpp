@@ -938,6 +938,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     // long as the body is there: removing a body unbuilds the colliders it carried.
     BodyRecord* host = rec.host && rec.host->object == &o ? rec.host : hostFor(o);
     bool sameShape = rec.built && rec.host == host && rec.shape == paramsOf(c, rec.kind);
+    // A collider on its body's own object stands where the body does: the body was just placed
+    // where code put the object, or the last step put the object where the body went.
+    if (sameShape && host && host->object == &o) return;
     const bool sameTurn = rec.seen && rot == rec.seenRotation;
     if (sameShape && !host && sameTurn && pos == rec.seenPosition) return;
     if (!sameTurn) rec.seenTurn = b2Rot(angleOfYaw(yawOf(rot)));
