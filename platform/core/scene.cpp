@@ -116,13 +116,12 @@ void Scene::runStep(ListIndex list, void (Component::*step)()) {
   // Components that join during the pass wait for the next one.
   const std::vector<Component*>& entries = lists_[list].entries;
   const size_t n = entries.size();
-  // A pass over thousands of components finds each one, and its object, out of the cache:
-  // ask for them a few components ahead, the component first and its object once the
-  // component is there to say which.
-  constexpr size_t kComponentAhead = 16, kObjectAhead = 8;
+  // A pass over thousands of components finds each one out of the cache: ask for it a few
+  // components ahead. (Asking for its object too would have to read the component first,
+  // which stalls the pass whenever the component has not arrived yet.)
+  constexpr size_t kComponentAhead = 16;
   for (size_t i = 0; i < n; ++i) {
     if (i + kComponentAhead < n) prefetchComponent(entries[i + kComponentAhead]);
-    if (i + kObjectAhead < n) prefetchObjectOf(entries[i + kObjectAhead]);
     Component* c = entries[i];
     if (c && c->enableDelivered_ && c->started_) (c->*step)();
   }

@@ -87,14 +87,11 @@ class Scene {
   void destroyComponentNow(Component& c);
   void compact();
   void runStep(ListIndex list, void (Component::*step)());
-  // Hints to the cache for a pass: a component's first two lines (its own fields and its
-  // class's), and the placement and flags of its object.
+  // A hint to the cache for a pass: a component's first two lines (its own fields and its
+  // class's).
   static void prefetchComponent(const Component* c) {
     __builtin_prefetch(c);
     __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-  }
-  static void prefetchObjectOf(const Component* c) {
-    if (c && c->owner_) c->owner_->prefetchPlacement();
   }
 
   std::string name_;
