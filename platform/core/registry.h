@@ -143,14 +143,10 @@ struct ComponentKind {
     bool frame = true;
     bool late = true;
   } steps;
-  /// The physics reports the class overrides; the physics world calls a component only for
-  /// those. A class that is not registered hears every report.
-  struct Reports {
-    bool triggerEnter = true;
-    bool triggerStay = true;
-    bool triggerExit = true;
-    bool collisionEnter = true;
-  } reports;
+  /// The physics reports the class overrides, as `Component::Report` bits; the physics world
+  /// calls a component only for those. A class that is not registered hears every report.
+  uint8_t reports = Component::kTriggerEnter | Component::kTriggerStay | Component::kTriggerExit |
+                    Component::kCollisionEnter;
 
   const FieldInfo* field(std::string_view key) const;
   const OperationInfo* operation(std::string_view name) const;
@@ -169,61 +165,27 @@ struct IsVector;
 template <class T>
 struct IsAsset;
 
-// &T::onFrame names Component's own empty step unless T (or a base between) overrides it. An
-// override that the class keeps private or protected can't be named from here: it is one.
+// &T::onFrame names Component's own empty handler unless T (or a base between) overrides it.
+// An override that the class keeps private or protected can't be named from here: it is one.
 using StepFn = void (Component::*)();
-template <class T>
-constexpr bool overridesFixedStep() {
-  if constexpr (requires { &T::onFixedStep; })
-    return !std::is_same_v<decltype(&T::onFixedStep), StepFn>;
-  else
-    return true;
-}
-template <class T>
-constexpr bool overridesFrame() {
-  if constexpr (requires { &T::onFrame; })
-    return !std::is_same_v<decltype(&T::onFrame), StepFn>;
-  else
-    return true;
-}
-template <class T>
-constexpr bool overridesLateFrame() {
-  if constexpr (requires { &T::onLateFrame; })
-    return !std::is_same_v<decltype(&T::onLateFrame), StepFn>;
-  else
-    return true;
-}
-// The same for the physics reports, which take the other collider or the collision.
 using TriggerFn = void (Component::*)(Collider&);
 using CollisionFn = void (Component::*)(const Collision&);
-template <class T>
-constexpr bool overridesTriggerEnter() {
-  if constexpr (requires { &T::onTriggerEnter; })
-    return !std::is_same_v<decltype(&T::onTriggerEnter), TriggerFn>;
-  else
-    return true;
-}
-template <class T>
-constexpr bool overridesTriggerStay() {
-  if constexpr (requires { &T::onTriggerStay; })
-    return !std::is_same_v<decltype(&T::onTriggerStay), TriggerFn>;
-  else
-    return true;
-}
-template <class T>
-constexpr bool overridesTriggerExit() {
-  if constexpr (requires { &T::onTriggerExit; })
-    return !std::is_same_v<decltype(&T::onTriggerExit), TriggerFn>;
-  else
-    return true;
-}
-template <class T>
-constexpr bool overridesCollisionEnter() {
-  if constexpr (requires { &T::onCollisionEnter; })
-    return !std::is_same_v<decltype(&T::onCollisionEnter), CollisionFn>;
-  else
-    return true;
-}
+#define RC_DETAIL_OVERRIDES(check, handler, BaseFn)          \
+  template <class T>                                         \
+  constexpr bool check() {                                   \
+    if constexpr (requires { &T::handler; })                 \
+      return !std::is_same_v<decltype(&T::handler), BaseFn>; \
+    else                                                     \
+      return true;                                           \
+  }
+RC_DETAIL_OVERRIDES(overridesFixedStep, onFixedStep, StepFn)
+RC_DETAIL_OVERRIDES(overridesFrame, onFrame, StepFn)
+RC_DETAIL_OVERRIDES(overridesLateFrame, onLateFrame, StepFn)
+RC_DETAIL_OVERRIDES(overridesTriggerEnter, onTriggerEnter, TriggerFn)
+RC_DETAIL_OVERRIDES(overridesTriggerStay, onTriggerStay, TriggerFn)
+RC_DETAIL_OVERRIDES(overridesTriggerExit, onTriggerExit, TriggerFn)
+RC_DETAIL_OVERRIDES(overridesCollisionEnter, onCollisionEnter, CollisionFn)
+#undef RC_DETAIL_OVERRIDES
 }  // namespace detail
 
 template <class T>
@@ -315,10 +277,11 @@ class Registry {
     kind->steps = {.fixed = detail::overridesFixedStep<T>(),
                    .frame = detail::overridesFrame<T>(),
                    .late = detail::overridesLateFrame<T>()};
-    kind->reports = {.triggerEnter = detail::overridesTriggerEnter<T>(),
-                     .triggerStay = detail::overridesTriggerStay<T>(),
-                     .triggerExit = detail::overridesTriggerExit<T>(),
-                     .collisionEnter = detail::overridesCollisionEnter<T>()};
+    kind->reports = static_cast<uint8_t>(
+        (detail::overridesTriggerEnter<T>() ? Component::kTriggerEnter : 0) |
+        (detail::overridesTriggerStay<T>() ? Component::kTriggerStay : 0) |
+        (detail::overridesTriggerExit<T>() ? Component::kTriggerExit : 0) |
+        (detail::overridesCollisionEnter<T>() ? Component::kCollisionEnter : 0));
     KindBuilder<T> builder(*kind);
     declare(builder);
     return addKind(std::move(kind));

@@ -84,13 +84,7 @@ void Scene::componentJoined(Component& c) {
   const ComponentKind* kind = Registry::global().kindOf(c);
   const bool in[kListCount] = {true, !kind || kind->steps.fixed, !kind || kind->steps.frame,
                                !kind || kind->steps.late};
-  if (kind) {
-    const ComponentKind::Reports& r = kind->reports;
-    c.hears_ = static_cast<uint8_t>((r.triggerEnter ? Component::kTriggerEnter : 0) |
-                                    (r.triggerStay ? Component::kTriggerStay : 0) |
-                                    (r.triggerExit ? Component::kTriggerExit : 0) |
-                                    (r.collisionEnter ? Component::kCollisionEnter : 0));
-  }
+  if (kind) c.hears_ = kind->reports;
   for (int l = 0; l < kListCount; ++l) {
     if (!in[l]) continue;
     std::vector<Component*>& entries = lists_[l].entries;

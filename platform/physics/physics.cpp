@@ -762,14 +762,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   /// leaves the box or when solids were put to sleep.
   void wakeSolidsNearBodies() {
     if (dormantCount == 0) return;
-    struct Found {
-      std::vector<ColliderRecord*>* into;
-      const b2DynamicTree* tree;
-      bool QueryCallback(int32 proxy) {
-        into->push_back(static_cast<ColliderRecord::StaticPiece*>(tree->GetUserData(proxy))->owner);
-        return true;
-      }
-    };
     for (auto& recPtr : bodies) {
       BodyRecord& rec = *recPtr;
       b2Body* body = rec.body;
@@ -781,14 +773,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       // Widened by about eight steps' travel (at least a metre), so that a body on its way
       // looks again only every few steps.
       const b2Vec2 v = body->GetLinearVelocity();
-      const float travel = 8.0f * stepSeconds * std::max(std::fabs(v.x), std::fabs(v.y));
-      const float slack = std::isfinite(travel) ? std::clamp(travel, 1.0f, 8.0f) : 1.0f;
+      const float slack = widening(std::max(std::fabs(v.x), std::fabs(v.y)), 8.0f);
       rec.awakeBox = {needed.lowerBound - b2Vec2(slack, slack),
                       needed.upperBound + b2Vec2(slack, slack)};
       rec.awakeGeneration = dormantGeneration;
-      waking.clear();
-      Found found{&waking, &dormantSolids};
+      staticProxies.clear();
+      ProxyCollector found{&staticProxies};
       dormantSolids.Query(&found, rec.awakeBox);
+      waking.clear();
+      for (int32 proxy : staticProxies)
+        waking.push_back(
+            static_cast<ColliderRecord::StaticPiece*>(dormantSolids.GetUserData(proxy))->owner);
       if (waking.empty()) continue;
       // In serial order, so that Box2D gets the fixtures in the same order on every run.
       std::sort(waking.begin(), waking.end(), bySerial);
@@ -1040,9 +1035,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
   };
 
-  /// Collects the static triggers whose fattened boxes meet a box, as Box2D's own tree would
-  /// (it holds them with the same fattening).
-  struct TriggerCandidates {
+  /// How far to widen a box around something moving at `speed` so that it stays inside for
+  /// about `steps` steps: that travel, at least a metre and at most `steps` metres.
+  float widening(float speed, float steps) const {
+    const float travel = steps * stepSeconds * std::fabs(speed);
+    return std::isfinite(travel) ? std::clamp(travel, 1.0f, steps) : 1.0f;
+  }
+
+  /// Collects the proxies of one of the world's own trees whose fattened boxes meet a box, as
+  /// Box2D's own tree would (they are fattened the same way).
+  struct ProxyCollector {
     std::vector<int32>* found = nullptr;
     bool QueryCallback(int32 proxy) {
       found->push_back(proxy);
@@ -1105,7 +1107,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void findOverlaps(std::vector<FoundPair>& found) {
     found.clear();
     Candidates& query = candidates;
-    TriggerCandidates triggerQuery;
+    ProxyCollector triggerQuery;
     for (size_t at = 0; at < hosted.size(); ++at) {
       prefetchColliders(hosted, at);
       ColliderRecord& self = *hosted[at];
@@ -1140,11 +1142,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             // metre), so that the next several steps ask no tree at all, and no wider across
             // its way than it needs.
             const b2Vec2 v = f->GetBody()->GetLinearVelocity();
-            auto margin = [&](float speed) {
-              const float travel = 16.0f * stepSeconds * std::fabs(speed);
-              return std::isfinite(travel) ? std::clamp(travel, 1.0f, 16.0f) : 1.0f;
-            };
-            const b2Vec2 widen(margin(v.x), margin(v.y));
+            const b2Vec2 widen(widening(v.x, 16.0f), widening(v.y, 16.0f));
             around.widened.lowerBound = box.lowerBound - widen;
             around.widened.upperBound = box.upperBound + widen;
             around.generation = staticTriggersGeneration;
@@ -1219,7 +1217,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   Candidates candidates;
   PlacedPolygon selfCorners, otherCorners;
   std::vector<Candidate> near;
-  std::vector<int32> staticProxies;
+  std::vector<int32> staticProxies;  // wakeSolidsNearBodies' too
 
   // -- Delivery
 
