@@ -23,6 +23,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <sys/resource.h>
+
 #include "platform/core/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/engine/engine.h"
@@ -251,6 +253,13 @@ double peakMiB() {
   return 0;
 }
 
+// Page faults so far: a load that finds its memory in place takes few.
+long minorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 long argument(int argc, char** argv, std::string_view name, long fallback, std::string* text) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -302,6 +311,7 @@ int main(int argc, char** argv) {
   engine::SceneFileOptions options;
   options.root = RC_SOURCE_DIR;
   options.sceneName = "Gameplay";
+  const long faultsBefore = minorFaults();
   const auto loadStart = Clock::now();
   engine::SceneFileResult loaded = engine::loadSceneFile(file, options);
   if (!loaded.scene) {
@@ -311,6 +321,7 @@ int main(int argc, char** argv) {
   }
   eng.runScene(std::move(loaded.scene));
   const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+  const long loadFaults = minorFaults() - faultsBefore;
   if (keep.empty()) fs::remove(file);
 
   auto frame = [&] { eng.step(engine::Time::kFixedStep / eng.time().timeScale()); };
@@ -331,12 +342,13 @@ int main(int argc, char** argv) {
   counts = seen;
 
   std::printf(
-      "ours frames=%ld scale=%ld us_per_frame=%.2f load_ms=%.2f peak_mib=%.1f teardown_ms=%.2f "
+      "ours frames=%ld scale=%ld us_per_frame=%.2f load_ms=%.2f load_faults=%ld peak_mib=%.1f "
+      "teardown_ms=%.2f "
       "enters=%ld exits=%ld stays=%ld collisions=%ld timers=%ld toggles=%ld switches=%ld "
       "steps=%ld\n",
-      frames, scale, frames ? us / static_cast<double>(frames) : 0.0, loadMs, peak, teardownMs,
-      counts.enters, counts.exits, counts.stays, counts.collisions, counts.timers, counts.toggles,
-      counts.switches, counts.steps);
+      frames, scale, frames ? us / static_cast<double>(frames) : 0.0, loadMs, loadFaults, peak,
+      teardownMs, counts.enters, counts.exits, counts.stays, counts.collisions, counts.timers,
+      counts.toggles, counts.switches, counts.steps);
   if (counts.steps != frames)
     std::fprintf(stderr, "peer_scene: warning: %ld fixed steps in %ld frames\n", counts.steps,
                  frames);
