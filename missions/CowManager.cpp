@@ -25,33 +25,26 @@ const missions::HerdMode kCow{
     .drivesToLevelFive = true,
 };
 
+// The mode's own fields, under its own keys.
+constexpr missions::HerdOwnKeys<CowManager> kCowKeys{
+    .followCamera = {"_targetSheep", &CowManager::_targetSheep},
+    .firstLevelAnimal = {"_1stlevelcow", &CowManager::_1stlevelcow},
+    .secondLevelAnimal = {"_2ndlevelcow", &CowManager::_2ndlevelcow},
+    .truckAnimal1 = {"_truckcow1", &CowManager::_truckcow1},
+    .truckAnimal2 = {"_truckcow2", &CowManager::_truckcow2},
+    .level4Arrow = {"arrowlevel4", &CowManager::arrowlevel4},
+    .level5Arrow = {"arrowlevel5", &CowManager::arrowlevel5},
+};
+
 }  // namespace
 
 CowManager::OwnFields CowManager::own() const {
-  return {
-      .followCamera = _targetSheep,
-      .firstLevelAnimal = _1stlevelcow,
-      .secondLevelAnimal = _2ndlevelcow,
-      .truckAnimal1 = _truckcow1,
-      .truckAnimal2 = _truckcow2,
-      .level4Arrow = arrowlevel4,
-      .level5Arrow = arrowlevel5,
-  };
+  return ownFields(*this, kCowKeys);
 }
 
 const missions::HerdMode& CowManager::mode() const {
   return kCow;
 }
 
-RC_REGISTER_COMPONENT(CowManager, [](auto& k) {
-  missions::registerHerdScript<CowManager>(
-      k, {
-             .followCamera = {"_targetSheep", &CowManager::_targetSheep},
-             .firstLevelAnimal = {"_1stlevelcow", &CowManager::_1stlevelcow},
-             .secondLevelAnimal = {"_2ndlevelcow", &CowManager::_2ndlevelcow},
-             .truckAnimal1 = {"_truckcow1", &CowManager::_truckcow1},
-             .truckAnimal2 = {"_truckcow2", &CowManager::_truckcow2},
-             .level4Arrow = {"arrowlevel4", &CowManager::arrowlevel4},
-             .level5Arrow = {"arrowlevel5", &CowManager::arrowlevel5},
-         });
-});
+RC_REGISTER_COMPONENT(CowManager,
+                      [](auto& k) { missions::registerHerdScript<CowManager>(k, kCowKeys); });

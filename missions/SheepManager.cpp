@@ -24,33 +24,26 @@ const missions::HerdMode kSheep{
     .drivesToLevelFive = false,
 };
 
+// The mode's own fields, under its own keys.
+constexpr missions::HerdOwnKeys<SheepManager> kSheepKeys{
+    .followCamera = {"_targetSheep", &SheepManager::_targetSheep},
+    .firstLevelAnimal = {"_1stlevelsheep", &SheepManager::_1stlevelsheep},
+    .secondLevelAnimal = {"_2ndlevelsheep", &SheepManager::_2ndlevelsheep},
+    .truckAnimal1 = {"_trucksheep1", &SheepManager::_trucksheep1},
+    .truckAnimal2 = {"_trucksheep2", &SheepManager::_trucksheep2},
+    .level4Arrow = {"sheeparrowlevel4", &SheepManager::sheeparrowlevel4},
+    .level5Arrow = {"sheeparrowlevel5", &SheepManager::sheeparrowlevel5},
+};
+
 }  // namespace
 
 SheepManager::OwnFields SheepManager::own() const {
-  return {
-      .followCamera = _targetSheep,
-      .firstLevelAnimal = _1stlevelsheep,
-      .secondLevelAnimal = _2ndlevelsheep,
-      .truckAnimal1 = _trucksheep1,
-      .truckAnimal2 = _trucksheep2,
-      .level4Arrow = sheeparrowlevel4,
-      .level5Arrow = sheeparrowlevel5,
-  };
+  return ownFields(*this, kSheepKeys);
 }
 
 const missions::HerdMode& SheepManager::mode() const {
   return kSheep;
 }
 
-RC_REGISTER_COMPONENT(SheepManager, [](auto& k) {
-  missions::registerHerdScript<SheepManager>(
-      k, {
-             .followCamera = {"_targetSheep", &SheepManager::_targetSheep},
-             .firstLevelAnimal = {"_1stlevelsheep", &SheepManager::_1stlevelsheep},
-             .secondLevelAnimal = {"_2ndlevelsheep", &SheepManager::_2ndlevelsheep},
-             .truckAnimal1 = {"_trucksheep1", &SheepManager::_trucksheep1},
-             .truckAnimal2 = {"_trucksheep2", &SheepManager::_trucksheep2},
-             .level4Arrow = {"sheeparrowlevel4", &SheepManager::sheeparrowlevel4},
-             .level5Arrow = {"sheeparrowlevel5", &SheepManager::sheeparrowlevel5},
-         });
-});
+RC_REGISTER_COMPONENT(SheepManager,
+                      [](auto& k) { missions::registerHerdScript<SheepManager>(k, kSheepKeys); });

@@ -21,6 +21,15 @@ class TypingText;
 
 namespace missions {
 
+/// The keys of a mode's own fields, and its members under them, in the order its script lists
+/// them: one table both registers the fields and hands them to the shared steps.
+template <class Script>
+struct HerdOwnKeys {
+  using Field = std::pair<const char*, engine::ObjectRef Script::*>;
+  std::pair<const char*, engine::Ref<engine::FollowCamera> Script::*> followCamera;
+  Field firstLevelAnimal, secondLevelAnimal, truckAnimal1, truckAnimal2, level4Arrow, level5Arrow;
+};
+
 class HerdScript : public engine::Component {
  public:
   /// Child n-1 is level n's group; child 0 of a group is its start point.
@@ -65,19 +74,24 @@ class HerdScript : public engine::Component {
     const engine::ObjectRef& level5Arrow;
   };
   virtual OwnFields own() const = 0;
+  /// A mode's own fields, by the members its key table names.
+  template <class Script>
+  static OwnFields ownFields(const Script& script, const HerdOwnKeys<Script>& keys) {
+    return {
+        .followCamera = script.*keys.followCamera.second,
+        .firstLevelAnimal = script.*keys.firstLevelAnimal.second,
+        .secondLevelAnimal = script.*keys.secondLevelAnimal.second,
+        .truckAnimal1 = script.*keys.truckAnimal1.second,
+        .truckAnimal2 = script.*keys.truckAnimal2.second,
+        .level4Arrow = script.*keys.level4Arrow.second,
+        .level5Arrow = script.*keys.level5Arrow.second,
+    };
+  }
   virtual const HerdMode& mode() const = 0;
 
  private:
   void _textoflevel();
   HerdFields fields();
-};
-
-/// The keys of a mode's own fields, in the order its script lists them.
-template <class Script>
-struct HerdOwnKeys {
-  using Field = std::pair<const char*, engine::ObjectRef Script::*>;
-  std::pair<const char*, engine::Ref<engine::FollowCamera> Script::*> followCamera;
-  Field firstLevelAnimal, secondLevelAnimal, truckAnimal1, truckAnimal2, level4Arrow, level5Arrow;
 };
 
 /// Registers a herd script's fields, the shared ones under their shared keys and the mode's

@@ -97,11 +97,11 @@ class GameObject {
     return worldRotation_;
   }
   void setRotation(Quat world);
-  /// The one watcher of this object's placement, or nullptr to stop watching.
   /// A hint to the cache that this object's placement is about to be read, for passes over
   /// many objects that find each one out of the cache otherwise.
   void prefetchPlacement() const { __builtin_prefetch(&worldPosition_); }
 
+  /// The one watcher of this object's placement, or nullptr to stop watching.
   void setTransformWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
   TransformWatcher* transformWatcher() const { return watcher_; }
   /// World rotation as Euler angles in degrees.

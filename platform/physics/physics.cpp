@@ -709,21 +709,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (rec.shape.trigger && host)
       hostedTriggers.insert(
           std::upper_bound(hostedTriggers.begin(), hostedTriggers.end(), &rec, bySerial), &rec);
-    if (staticTrigger) {
-      // The pieces are all made before their places are taken: the tree keeps their addresses.
+    // The pieces are all made before their places are taken: the tree keeps their addresses.
+    auto insertPieces = [&](b2DynamicTree& tree) {
       for (ColliderRecord::StaticPiece& piece : rec.pieces) {
         b2AABB box;
         piece.shape().ComputeAABB(&box, worldPlacement(), 0);
-        piece.proxy = staticTriggers.CreateProxy(box, &piece);
+        piece.proxy = tree.CreateProxy(box, &piece);
       }
+    };
+    if (staticTrigger) {
+      insertPieces(staticTriggers);
       ++staticTriggersGeneration;
     }
     if (dormantSolid && !rec.pieces.empty()) {
-      for (ColliderRecord::StaticPiece& piece : rec.pieces) {
-        b2AABB box;
-        piece.shape().ComputeAABB(&box, worldPlacement(), 0);
-        piece.proxy = dormantSolids.CreateProxy(box, &piece);
-      }
+      insertPieces(dormantSolids);
       rec.dormant = true;
       ++dormantCount;
       ++dormantGeneration;
@@ -1165,9 +1164,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             if (!b2TestOverlap(trigger.fattened, box) || trigger.object == &selfObject) continue;
             // The piece itself is read only if the search has to decide.
             const ColliderRecord::StaticPiece& piece = *trigger.piece;
-            const ShapeAt otherAt{trigger.round ? static_cast<const b2Shape*>(&piece.circle)
-                                                : static_cast<const b2Shape*>(&piece.polygon),
-                                  &worldPlacement(), trigger.round ? nullptr : &trigger.polygon};
+            const ShapeAt otherAt{&piece.shape(), &worldPlacement(),
+                                  trigger.round ? nullptr : &trigger.polygon};
             if (!shapesOverlap(selfAt, otherAt) || !usable(trigger.collider)) continue;
             if (self.serial < trigger.serial)
               found.push_back({{self.serial, trigger.serial}, self.collider, trigger.collider});
