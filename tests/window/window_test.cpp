@@ -206,4 +206,18 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndPlaysHeadless) {
   EXPECT_NE(shot.err.find("--screenshot needs a window"), std::string::npos) << shot.err;
 }
 
+// With no driver named, SDL may fall back on one that draws nowhere; the game must not take
+// that for a display (it would play on unseen, looking hung). A screenshot shows which it
+// took at once: it needs a window, and fails without one.
+TEST(NoDisplay, NoDriverNamedIsNoDisplayEither) {
+  testsupport::TempDir out;
+  auto shot = runGame({"--root", (kSource / "tests/window/root").string(), "--screenshot",
+                       (out.path() / "shot.png").string()},
+                      kSource, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(shot.exitCode, 1) << shot.err;
+  EXPECT_NE(shot.err.find("--screenshot needs a window: no display"), std::string::npos)
+      << shot.err;
+  EXPECT_FALSE(fs::exists(out.path() / "shot.png"));
+}
+
 }  // namespace
