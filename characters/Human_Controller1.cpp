@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/steering.h"
+#include "platform/physics/walkable_surface.h"
 
 using engine::Key;
 
@@ -31,18 +32,30 @@ void Human_Controller1::onStart() {
   takeSiblings();
 }
 
-// An animal walks on the ground, wherever it was standing when it was let go: one let out of
-// the truck steps down from the bed instead of walking on at the bed's height.
-void Human_Controller1::standOnGround() {
+// One let out of the truck stands on the bed where it was and walks down the ramp; one put
+// down a little above or below the ground (a scene's rounding) settles onto it.
+void Human_Controller1::standOnFooting() {
   engine::GameObject& self = gameObject();
   engine::Vec3 at = self.position();
-  if (at.y == kGroundHeight) return;
-  at.y = kGroundHeight;
+  const engine::Footing footing = engine().system<engine::WalkableGround>().footingAt(at, at.y);
+  if (at.y == footing.height) return;
+  at.y = footing.height;
   self.setPosition(at);
 }
 
+void Human_Controller1::walkBy(engine::Vec3 delta) {
+  engine::RigidBody* body = wired(rb);
+  if (!body) return;
+  const engine::Vec3 from = gameObject().position();
+  engine::Vec3 to = from + delta;
+  const engine::Footing footing = engine().system<engine::WalkableGround>().footingAt(to, from.y);
+  if (footing.blocked) return;
+  to.y = footing.height;
+  body->movePosition(to);
+}
+
 void Human_Controller1::onEnable() {
-  standOnGround();
+  standOnFooting();
 }
 
 void Human_Controller1::fade(const char* clip) {
@@ -64,11 +77,10 @@ void Human_Controller1::onFixedStep() {
   const double horizontal = static_cast<double>(input.axis("Horizontal"));
   engine::GameObject& self = gameObject();
   engine::AudioSource* source = wired(_audiosource);
-  standOnGround();
+  standOnFooting();
 
   if (vertical < 0 || backward) {
-    if (engine::RigidBody* body = wired(rb))
-      body->movePosition(self.position() - self.forward() * moveSpeed * dt);
+    walkBy(self.forward() * -(moveSpeed * dt));
     fade("Walk");
     if (source) {
       // Not restarted: whether enabling starts the loop is the source's own setting.
@@ -79,8 +91,7 @@ void Human_Controller1::onFixedStep() {
     }
   }
   if (vertical > 0 || forward) {
-    if (engine::RigidBody* body = wired(rb))
-      body->movePosition(self.position() + self.forward() * moveSpeed * dt);
+    walkBy(self.forward() * (moveSpeed * dt));
     if (source) {
       source->setEnabled(true);
       source->setClip(walk);

@@ -1,7 +1,8 @@
 #pragma once
 // The animal walker: the player walks a horse, lion, sheep, cow, deer or dog on foot with the
 // on-screen stick ("Vertical" moves it along its facing, "Horizontal" beyond 0.8 turns it;
-// the keys A and D turn it in the frame they go down), always on the ground. It cross-fades the
+// the keys A and D turn it in the frame they go down), standing on what is under it: the ground,
+// or a walkable surface such as the truck's ramp and bed (walkable_surface.h). It cross-fades the
 // animal's clips and plays a looping footstep while it moves; the mission scripts' buttons play its
 // up action and its kick, or return it to idle. Disabling the component stops the walking; the
 // three button operations keep working.
@@ -46,8 +47,6 @@ class Human_Controller1 : public engine::Component {
   /// How long the up action and the kick last before the animal returns to idle (game time).
   static constexpr float kUpSeconds = 2.7f;
   static constexpr float kKickSeconds = 1.0f;
-  /// Height of the ground an enabled walker keeps its animal on.
-  static constexpr float kGroundHeight = 0.0f;
 
   void onCreate() override;
   void onEnable() override;
@@ -64,7 +63,11 @@ class Human_Controller1 : public engine::Component {
 
  private:
   void takeSiblings();
-  void standOnGround();
+  /// Keeps the animal's feet on what is under it where it stands.
+  void standOnFooting();
+  /// Walks the animal by `delta` on the ground plane, up or down to what is there; a surface
+  /// higher than a step (the bed seen from the side) stops it.
+  void walkBy(engine::Vec3 delta);
   void fade(const char* clip);
   engine::Routine wait();
   engine::Routine wait1();

@@ -103,7 +103,6 @@ void DogManager::level5() {
   hide(*this, truckcontrolls);
   show(*this, Dogcontrols);
   missions::detach(*this, truckdog);
-  missions::stepOffTruck(*this, truckdog, _player);
   missions::enableChildCollider(*this, truckdog);
   missions::setKinematic(*this, truckdog, false);
   missions::enableWalker(*this, truckdog);

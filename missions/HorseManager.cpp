@@ -99,7 +99,6 @@ void HorseManager::level4() {
   hide(*this, vxccam);
   missions::showFollowCamera(*this, _targethorse);
   missions::detach(*this, _1sthorsetruck);
-  missions::stepOffTruck(*this, _1sthorsetruck, truck);
 }
 
 // On foot: the second horse follows the first into the farm.
@@ -126,7 +125,6 @@ void HorseManager::level5() {
   hide(*this, vxccam);
   missions::showFollowCamera(*this, _targethorse);
   missions::detach(*this, _2ndhorsetruck);
-  missions::stepOffTruck(*this, _2ndhorsetruck, truck);
 }
 
 void HorseManager::hideCoatButtons() {

@@ -83,7 +83,6 @@ void LionManager::level3() {
   show(*this, lioncontrols);
   show(*this, trucklion);
   missions::hideArrow(*this, _target);
-  missions::stepOffTruck(*this, trucklion, _player);
   missions::enableWalker(*this, trucklion);
   hide(*this, vxcCamera);
   missions::showFollowCamera(*this, _targetLionCam);

@@ -59,11 +59,9 @@ void level3(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   setTruckScriptEnabled(s, f.player, false);
 }
 
-// Lets a truck animal out to walk: it steps off at the foot of the truck's ramp.
-void release(engine::Component& s, const engine::ObjectRef& animal, const HerdFields& f,
-             const HerdMode& m) {
+// Lets a truck animal out to walk: it stays where it stood in the bed and walks down the ramp.
+void release(engine::Component& s, const engine::ObjectRef& animal, const HerdMode& m) {
   detach(s, animal);
-  stepOffTruck(s, animal, f.player);
   enableColliderAt(s, animal, m.colliderPath);
   enableWalker(s, animal);
   setKinematic(s, animal, false);
@@ -80,7 +78,7 @@ void level4(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   show(s, f.walkingControls);
   show(s, f.truckAnimal1);
   show(s, f.truckAnimal2);
-  release(s, f.truckAnimal1, f, m);
+  release(s, f.truckAnimal1, m);
   setTruckScriptEnabled(s, f.player, false);
   brief(s, f, m.levels[3]);
   hideArrow(s, f.arrow);
@@ -101,7 +99,7 @@ void level5OnFoot(engine::Component& s, const HerdFields& f, const HerdMode& m) 
   hide(s, f.drivingControls);
   show(s, f.walkingControls);
   show(s, f.truckAnimal2);
-  release(s, f.truckAnimal2, f, m);
+  release(s, f.truckAnimal2, m);
   setTruckScriptEnabled(s, f.player, false);
   brief(s, f, m.levels[4]);
   hideArrow(s, f.arrow);

@@ -135,22 +135,6 @@ void detach(const engine::Component& by, const engine::ObjectRef& animal) {
   if (engine::GameObject* o = by.wired(animal)) o->setParent(nullptr);
 }
 
-void stepOffTruck(const engine::Component& by, const engine::ObjectRef& animal,
-                  const engine::ObjectRef& truck) {
-  engine::GameObject* walker = by.wired(animal);
-  engine::GameObject* bed = by.wired(truck);
-  if (!walker || !bed) return;
-  const engine::GameObject* foot = bed->find("RampPoint");
-  if (!foot) {
-    reportProblem(by, by.fieldKey(&truck) + " " + bed->path() + " has no RampPoint to step off at");
-    return;
-  }
-  engine::Vec3 at = foot->position();
-  at.y = 0;
-  walker->setPosition(at);
-  walker->setRotation(engine::Quat::fromYaw(engine::yawOf(bed->rotation()) + 180));
-}
-
 void showText(const engine::Component& by, const engine::Ref<TypingText>& bar,
               std::string_view text) {
   if (TypingText* t = by.wired(bar)) t->ShowDlgBar(std::string(text));

@@ -68,12 +68,6 @@ void enableColliderAt(const engine::Component& by, const engine::ObjectRef& anim
                       std::span<const size_t> childPath);
 /// Clears the parent of `animal`; it keeps its place in the world.
 void detach(const engine::Component& by, const engine::ObjectRef& animal);
-/// Lets `animal` down from the bed of `truck`: it stands on the ground at the foot of the
-/// truck's ramp (its child "RampPoint"), facing away from the truck, so that it walks off
-/// instead of through the bed. Without a ramp point, one error line; the animal stays put.
-void stepOffTruck(const engine::Component& by, const engine::ObjectRef& animal,
-                  const engine::ObjectRef& truck);
-
 /// Has the mission text bar type `text`.
 void showText(const engine::Component& by, const engine::Ref<TypingText>& bar,
               std::string_view text);

@@ -549,14 +549,19 @@ def truck():
     for side in (-1, 1):
         x0, x1 = sorted((side * 0.75, side * (half_w - 0.1)))
         m.add("bed", "chassis", block(x0, x1, floor, floor + 0.16, -2.35, -1.25))
-    # rear ramp, hinged along the back edge of the floor; closed it stands upright
+    # rear ramp, hinged along the back edge of the floor; closed it stands upright, lowered
+    # (about 118 degrees) its end rests on the ground 1.55 m behind the truck, a slope an
+    # animal can climb
     hinge = (0.0, floor - 0.08, -2.9)
-    m.add("ramp", "bed_wood", block(-1.05, 1.05, hinge[1], floor + 1.2, -2.98, -2.9))
+    ramp_top = hinge[1] + 1.75
+    m.add("ramp", "bed_wood", block(-1.05, 1.05, hinge[1], ramp_top, -2.98, -2.9))
     for x in (-0.95, 0.95):
-        m.add("ramp", "truck_paint", block(x - 0.06, x + 0.06, hinge[1], floor + 1.2, -3.0,
-                                           -2.97))
-    for y in (floor + 0.38, floor + 0.83):
+        m.add("ramp", "truck_paint", block(x - 0.06, x + 0.06, hinge[1], ramp_top, -3.0, -2.97))
+    for y in (hinge[1] + 0.55, hinge[1] + 1.2):
         m.add("ramp", "truck_paint", block(-1.05, 1.05, y - 0.04, y + 0.04, -3.0, -2.97))
+    # cleats across the walking face give the hooves a grip
+    for y in (hinge[1] + 0.3, hinge[1] + 0.7, hinge[1] + 1.1, hinge[1] + 1.5):
+        m.add("ramp", "chassis", block(-0.9, 0.9, y - 0.03, y + 0.03, -2.9, -2.87))
     m.moving("ramp", hinge)
     for group, (x, z) in {"wheel_fl": (-1.02, 1.95), "wheel_fr": (1.02, 1.95),
                           "wheel_bl": (-1.02, -1.8), "wheel_br": (1.02, -1.8)}.items():

@@ -183,7 +183,7 @@ void playerscript::completeParking(engine::GameObject& volume) {
     }
   }
   if (key("MDeer") == 1 && key("DLevel") == 1) show(*this, _nextdestipoint);
-  if (lionMode && lionLevel == 5) {
+  if (lionLevel == 5) {
     if (engine::Animator* door = wired(_door)) {
       door->setEnabled(true);
       door->setBool("doorOpen", true);
@@ -210,14 +210,8 @@ void playerscript::completePark1() {
 void playerscript::releaseAnimal() {
   engine::GameObject* animal = wired(_sheep);
   if (!animal) return;
+  // It stays where it stood in the bed; the player walks it down the ramp.
   animal->setParent(nullptr);
-  // It steps down off the bed at the foot of the ramp, facing away from the truck.
-  if (engine::GameObject* foot = wired(_cube)) {
-    engine::Vec3 at = foot->position();
-    at.y = 0;
-    animal->setPosition(at);
-    animal->setRotation(engine::Quat::fromYaw(engine::yawOf(gameObject().rotation()) + 180));
-  }
   enableAnimalCollider();
 }
 

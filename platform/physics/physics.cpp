@@ -26,6 +26,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/physics/collision_layers.h"
 
 namespace engine {
 
@@ -201,6 +202,7 @@ ShapeKind kindOf(const Collider& c) {
 /// What a collider's fixtures were built from; a change means building them again.
 struct ShapeParams {
   bool trigger = false;
+  LayerFilter filter;
   Vec3 center{};
   Vec3 size{};
   float radius = 0;
@@ -208,9 +210,15 @@ struct ShapeParams {
   friend bool operator==(const ShapeParams&, const ShapeParams&) = default;
 };
 
-ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
+ShapeParams paramsOf(const Collider& c, ShapeKind kind, std::string* unknownLayer = nullptr) {
   ShapeParams p;
   p.trigger = c.isTrigger;
+  // Most colliders name no layer: they cost no lookup in the step's shape comparisons.
+  if (!c.layer.empty() || !c.passLayers.empty()) {
+    std::string unknown;
+    p.filter = layerFilterOf(c.layer, c.passLayers, unknown);
+    if (unknownLayer) *unknownLayer = unknown;
+  }
   p.center = c.center;
   switch (kind) {
     case ShapeKind::Box:
@@ -333,6 +341,7 @@ struct ColliderRecord {
       Collider* collider;
       const GameObject* object;
       uint64_t serial;
+      LayerFilter filter;
       bool round;
       PlacedPolygon polygon;  // unused for a round piece
     };
@@ -350,6 +359,7 @@ struct ColliderRecord {
   Quat seenRotation{};
   b2Rot seenTurn{0};  // seenRotation as a Box2D rotation, which takes an arc tangent and a sine
   bool reportedBadShape = false;
+  bool reportedBadLayer = false;
 };
 
 /// The world's watch on an object that carries colliders: a change of its placement queues
@@ -643,8 +653,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec.host = host;
     if (host) hosted.insert(std::upper_bound(hosted.begin(), hosted.end(), &rec, bySerial), &rec);
     rec.local = local;
-    rec.shape = paramsOf(c, rec.kind);
+    std::string unknownLayer;
+    rec.shape = paramsOf(c, rec.kind, &unknownLayer);
     rec.built = true;
+    if (!unknownLayer.empty() && !rec.reportedBadLayer) {
+      rec.reportedBadLayer = true;
+      engine.log().error(c.kindName() + " on " + c.gameObject().path() + ": layer \"" +
+                         unknownLayer + "\" finds no free bit (a game has at most " +
+                         std::to_string(kMaxCollisionLayers) + " layers); it is left out");
+    }
     const b2Transform& shapeXf = local;
     const bool staticTrigger = rec.shape.trigger && !host;
     const bool dormantSolid = !rec.shape.trigger && !host && !rec.wokenOnce;
@@ -733,6 +750,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     b2FixtureDef fd;
     fd.isSensor = rec.shape.trigger;
     fd.density = rec.shape.trigger ? 0.0f : 1.0f;
+    // Box2D meets two fixtures when each one's mask holds the other's category.
+    fd.filter.categoryBits = rec.shape.filter.layer;
+    fd.filter.maskBits = static_cast<uint16>(~rec.shape.filter.passes);
     fd.friction = 0.3f;
     fd.restitution = 0;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
@@ -1153,15 +1173,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
               const ColliderRecord::StaticPiece& piece = *pieceOf(proxy);
               const ColliderRecord& owner = *piece.owner;
               around.triggers.push_back({staticTriggers.GetFatAABB(proxy), &piece, owner.collider,
-                                         &owner.collider->gameObject(), owner.serial, piece.round,
-                                         piece.placed});
+                                         &owner.collider->gameObject(), owner.serial,
+                                         owner.shape.filter, piece.round, piece.placed});
             }
           }
           // A static trigger has no body, so it is never part of the same body as this solid,
           // and only this solid's side finds the pair.
           const GameObject& selfObject = self.collider->gameObject();
           for (const ColliderRecord::NearbyTriggers::Near& trigger : around.triggers) {
-            if (!b2TestOverlap(trigger.fattened, box) || trigger.object == &selfObject) continue;
+            if (!b2TestOverlap(trigger.fattened, box) || trigger.object == &selfObject ||
+                !layersMeet(self.shape.filter, trigger.filter))
+              continue;
             // The piece itself is read only if the search has to decide.
             const ColliderRecord::StaticPiece& piece = *trigger.piece;
             const ShapeAt otherAt{&piece.shape(), &worldPlacement(),
@@ -1186,7 +1208,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
           if (!other || other == &self) continue;
           if (!self.shape.trigger && !other->shape.trigger)
             continue;  // solids are Box2D's business
-          if (samePart(self, *other) || !usable(other->collider)) continue;
+          if (samePart(self, *other) || !layersMeet(self.shape.filter, other->shape.filter) ||
+              !usable(other->collider))
+            continue;
           // Two colliders with bodies find each other twice; keep the finding of the
           // earlier-made one.
           if (other->host && other->serial < self.serial) continue;
@@ -1745,16 +1769,22 @@ RC_REGISTER_COMPONENT(RigidBody, [](auto& k) {
 RC_REGISTER_COMPONENT(BoxCollider, [](auto& k) {
   k.field("isTrigger", &BoxCollider::isTrigger);
   k.field("center", &BoxCollider::center);
+  k.field("layer", &BoxCollider::layer);
+  k.field("passLayers", &BoxCollider::passLayers);
   k.field("size", &BoxCollider::size);
 });
 RC_REGISTER_COMPONENT(CircleCollider, [](auto& k) {
   k.field("isTrigger", &CircleCollider::isTrigger);
   k.field("center", &CircleCollider::center);
+  k.field("layer", &CircleCollider::layer);
+  k.field("passLayers", &CircleCollider::passLayers);
   k.field("radius", &CircleCollider::radius);
 });
 RC_REGISTER_COMPONENT(MeshCollider, [](auto& k) {
   k.field("isTrigger", &MeshCollider::isTrigger);
   k.field("center", &MeshCollider::center);
+  k.field("layer", &MeshCollider::layer);
+  k.field("passLayers", &MeshCollider::passLayers);
   k.field("outline", &MeshCollider::outline);
   k.field("mesh", &MeshCollider::mesh);
   k.field("size", &MeshCollider::size);

@@ -90,7 +90,7 @@ class RigidBody final : public Component {
   uint64_t serial_ = 0;  // creation order, for deterministic stepping
 };
 
-/// Base of every collider. Wiring keys: "isTrigger", "center".
+/// Base of every collider. Wiring keys: "isTrigger", "center", "layer", "passLayers".
 /// The world reads a collider's shape fields when it joins (enabled on an active object) and
 /// whenever its object moves; a collider that moves with a rigid body is also read every fixed
 /// step. A static collider that stays put costs nothing per step: code that changes its shape
@@ -100,6 +100,10 @@ class Collider : public Component {
   bool isTrigger = false;
   /// Offset of the shape from the object's origin, in the object's own frame.
   Vec3 center{};
+  /// The collision layer this collider is on; empty is "default" (collision_layers.h).
+  std::string layer;
+  /// Colliders on these layers pass through this one: no contact, no trigger overlap.
+  std::vector<std::string> passLayers;
 
   /// The rigid body this collider moves with (on its object or an ancestor, enabled on an
   /// active object), or nullptr for a static collider.

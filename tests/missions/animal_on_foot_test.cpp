@@ -1,12 +1,14 @@
 // The animal walked on foot, on the game's own gameplay scene: in every level that starts on
-// foot the walking animal stands on the ground, not at the truck bed's height, both as the
-// level begins and after it has walked a second, and its legs swing as it walks.
+// foot the walking animal stands on what is under it (the ground, or the truck's bed when it
+// is let out of the truck) as the level begins and at every step of its walk, one let out of
+// the truck walks down the ramp onto the ground, and its legs swing as it walks.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/data/scene_catalog.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "tests/support/truck_bed.h"
 
 namespace {
 
@@ -59,11 +62,22 @@ class AnimalOnFoot : public ::testing::TestWithParam<OnFootLevel> {
       collectWalkers(*root, found);
     return found;
   }
+  /// The truck of the mode being played.
+  GameObject& truck() {
+    const std::string mode = std::string(GetParam().flag).substr(1);
+    GameObject* t = engine.scene().findPath("/" + mode + "Mode/Truck");
+    if (!t) throw std::runtime_error("no truck in " + mode + " mode");
+    return *t;
+  }
   /// The animals that walk as the level begins; they are checked again later even when the
   /// level has ended (and their walkers are off) by then.
-  void expectOnGround(const std::vector<GameObject*>& animals, const char* when) {
-    for (GameObject* animal : animals)
-      EXPECT_NEAR(animal->position().y, 0, 1e-4) << animal->path() << " " << when;
+  void expectOnWhatIsUnder(const std::vector<GameObject*>& animals, const std::string& when) {
+    for (GameObject* animal : animals) {
+      const engine::Vec3 local = test_support::inTruckFrame(truck(), animal->position());
+      EXPECT_NEAR(animal->position().y, test_support::footingNearTruck(local), 0.02)
+          << animal->path() << " " << when << ", at (" << local.x << ", " << local.z
+          << ") in the truck's frame";
+    }
   }
 
   void play() {
@@ -82,13 +96,26 @@ class AnimalOnFoot : public ::testing::TestWithParam<OnFootLevel> {
   engine::Engine engine;
 };
 
-TEST_P(AnimalOnFoot, TheWalkingAnimalStandsAndWalksOnTheGround) {
+TEST_P(AnimalOnFoot, TheWalkingAnimalStandsOnWhatIsUnderItAtEveryStep) {
   play();
   std::vector<GameObject*> walking = walkers();
   ASSERT_FALSE(walking.empty()) << "no animal walks";
-  expectOnGround(walking, "as the level begins");
-  walk(60);
-  expectOnGround(walking, "after a second's walk");
+  expectOnWhatIsUnder(walking, "as the level begins");
+  std::vector<bool> startedInBed;
+  for (GameObject* animal : walking)
+    startedInBed.push_back(animal->position().y > 0.5f);
+  for (int frame = 1; frame <= 150; ++frame) {
+    walk(1);
+    expectOnWhatIsUnder(walking, "after " + std::to_string(frame) + " frames of walking");
+    if (HasFailure()) return;
+  }
+  // One let out of the truck faces its ramp: it has walked down onto the ground behind it.
+  for (size_t i = 0; i < walking.size(); ++i) {
+    if (!startedInBed[i]) continue;
+    const engine::Vec3 local = test_support::inTruckFrame(truck(), walking[i]->position());
+    EXPECT_EQ(walking[i]->position().y, 0) << walking[i]->path();
+    EXPECT_LT(local.z, test_support::kRampFoot) << walking[i]->path() << " is behind the truck";
+  }
 }
 
 TEST_P(AnimalOnFoot, TheWalkingAnimalsLegsSwingAsItWalks) {

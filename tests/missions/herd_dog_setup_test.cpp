@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "platform/ui/button.h"
 #include "progress/TimeCounter.h"
 #include "tests/missions/gameplay_scene.h"
+#include "tests/support/truck_bed.h"
 #include "triggers/ArrowTarget.h"
 #include "triggers/playerscript.h"
 
@@ -41,6 +44,25 @@ class Gameplay : public mission_test::GameplayScene {
     frames(1);
     component<TimeCounter>("/Canvas/Timer").Seconds = countdownSeconds;
     frames(2);
+  }
+  /// Where the object at `path` stands in its parent's frame as the scene file lays it out,
+  /// before any level is set up.
+  engine::Vec3 placeInScene(const std::string& path) {
+    std::string error;
+    auto catalog = engine::SceneCatalog::open(RC_SOURCE_DIR, {}, error);
+    if (!catalog) throw std::runtime_error(error);
+    std::unique_ptr<engine::Scene> scene = catalog->build("Gameplay", error);
+    if (!scene) throw std::runtime_error(error);
+    GameObject* o = scene->findPath(path);
+    if (!o) throw std::runtime_error("no " + path + " in Gameplay");
+    return o->localPosition();
+  }
+  /// An animal let out of `truck` stands where the truck carried it: on the bed's floor.
+  void expectWhereItStoodInTheBed(const GameObject& truck, const GameObject& animal,
+                                  engine::Vec3 inBed) {
+    const engine::Vec3 local = test_support::inTruckFrame(truck, animal.position());
+    EXPECT_LT(engine::distance(local, inBed), 1e-3) << "it keeps its place in the world";
+    EXPECT_NEAR(animal.position().y, test_support::kBedHeight, 1e-4) << "on the bed's floor";
   }
   /// The object that the mission script at `scriptPath` holds in the field `key` (its
   /// element `element` for a list), read through the registry by its wiring key.
@@ -253,7 +275,7 @@ TEST_P(HerdLevels, SetUpHandsThePlayerTheTruckOrAnAnimal) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, HerdLevels, ::testing::ValuesIn(everyHerdLevel()),
                          herdLevelName);
 
-TEST_F(Gameplay, ATruckAnimalLetOutStepsOffAtTheFootOfTheRampWithItsColliderOn) {
+TEST_F(Gameplay, ATruckAnimalLetOutKeepsItsPlaceInTheBedWithItsColliderOn) {
   struct Row {
     const Herd* herd;
     int32_t level;
@@ -261,17 +283,15 @@ TEST_F(Gameplay, ATruckAnimalLetOutStepsOffAtTheFootOfTheRampWithItsColliderOn) 
   for (Row r : {Row{&kSheep, 4}, Row{&kSheep, 5}, Row{&kCow, 4}, Row{&kDeer, 4}, Row{&kDeer, 5}}) {
     const Herd& h = *r.herd;
     SCOPED_TRACE(std::string(h.manager) + " level " + std::to_string(r.level));
-    play(h.flag, h.key, r.level);
     const std::string truck = std::string(h.root) + "/Truck";
     const char* walking = r.level == 4 ? h.truckAnimal1 : h.truckAnimal2;
     const char* staying = r.level == 4 ? h.truckAnimal2 : h.truckAnimal1;
+    const engine::Vec3 inBed = placeInScene(truck + "/" + walking);
+    play(h.flag, h.key, r.level);
     GameObject* animal = engine.scene().findPath("/" + std::string(walking));
     ASSERT_NE(animal, nullptr) << "a top-level object now";
     EXPECT_EQ(engine.scene().findPath(truck + "/" + walking), nullptr);
-    engine::Vec3 foot = at(truck + "/RampPoint")->position();
-    foot.y = 0;
-    EXPECT_LT(engine::distance(animal->position(), foot), 1e-3)
-        << "it stands on the ground at the foot of the ramp";
+    expectWhereItStoodInTheBed(*at(truck), *animal, inBed);
     EXPECT_TRUE(animal->getComponent<Human_Controller1>()->enabled());
     EXPECT_FALSE(animal->getComponent<engine::RigidBody>()->isKinematic);
     GameObject* holder = animal;
@@ -285,6 +305,7 @@ TEST_F(Gameplay, ATruckAnimalLetOutStepsOffAtTheFootOfTheRampWithItsColliderOn) 
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->activeSelf(), r.level == 4);
     EXPECT_TRUE(other->getComponent<engine::RigidBody>()->isKinematic);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
   }
 }
 
@@ -371,18 +392,18 @@ TEST_F(Gameplay, DogSetUpPerLevel) {
   }
 }
 
-TEST_F(Gameplay, DogLevelFiveLetsTheDogDownAtTheFootOfTheRamp) {
+TEST_F(Gameplay, DogLevelFiveLetsTheDogOutWhereItStoodInTheBed) {
+  const engine::Vec3 inBed = placeInScene("/DogMode/Truck/TruckDog");
   play("MDog", "DogLevel", 5);
   EXPECT_EQ(engine.scene().findPath("/DogMode/Truck/TruckDog"), nullptr);
   GameObject* dog = at("/TruckDog");
   ASSERT_NE(dog, nullptr);
   EXPECT_TRUE(dog->activeSelf());
-  engine::Vec3 foot = at("/DogMode/Truck/RampPoint")->position();
-  foot.y = 0;
-  EXPECT_LT(engine::distance(dog->position(), foot), 1e-3);
+  expectWhereItStoodInTheBed(*at("/DogMode/Truck"), *dog, inBed);
   EXPECT_TRUE(dog->getComponent<Human_Controller1>()->enabled());
   EXPECT_FALSE(dog->getComponent<engine::RigidBody>()->isKinematic);
   EXPECT_TRUE(dog->child(0)->getComponent<engine::MeshCollider>()->enabled());
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 // ---- All four

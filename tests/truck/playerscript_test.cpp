@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "characters/Human_Controller1.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
+#include "platform/physics/walkable_surface.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
@@ -285,17 +287,18 @@ TEST_F(TruckTriggers, ParkingCompletionStepsThatDependOnModeAndLevel) {
       {"horse 3", {{"MHorse", 1}, {"HLevel", 3}}, true, false, false},
       {"sheep 1", {{"MSheep", 1}, {"SLevel", 1}}, true, false, false},
       {"sheep 2, lion key absent", {{"MSheep", 1}, {"SLevel", 2}}, true, false, false},
-      // The lion's level key decides nothing outside lion mode.
-      {"sheep 2, lion key 5", {{"MSheep", 1}, {"SLevel", 2}, {"LLevel", 5}}, true, false, false},
+      // Outside lion mode the lion's level key holds back no destination, but a lion key of
+      // 5 opens the door in every mode.
+      {"sheep 2, lion key 5", {{"MSheep", 1}, {"SLevel", 2}, {"LLevel", 5}}, true, true, false},
       {"deer 1", {{"MDeer", 1}, {"DLevel", 1}}, true, false, false},
       {"cow 1", {{"MCow", 1}, {"CLevel", 1}}, true, false, false},
       {"cow 5", {{"MCow", 1}, {"CLevel", 5}}, false, false, true},
       {"dog 3", {{"MDog", 1}, {"DogLevel", 3}}, false, false, true},
-      {"dog 3, lion key 5", {{"MDog", 1}, {"DogLevel", 3}, {"LLevel", 5}}, false, false, true},
+      {"dog 3, lion key 5", {{"MDog", 1}, {"DogLevel", 3}, {"LLevel", 5}}, false, true, true},
       {"dog 2", {{"MDog", 1}, {"DogLevel", 2}}, true, false, false},
       {"lion 4", {{"MLion", 1}, {"LLevel", 4}}, true, false, false},
       {"lion 5", {{"MLion", 1}, {"LLevel", 5}}, false, true, false},
-      {"no mode, lion key 5", {{"LLevel", 5}}, true, false, false},
+      {"no mode, lion key 5", {{"LLevel", 5}}, true, true, false},
   };
   for (const Case& c : cases) {
     engine::Engine e;
@@ -308,7 +311,17 @@ TEST_F(TruckTriggers, ParkingCompletionStepsThatDependOnModeAndLevel) {
     auto& d = s->createObject({.name = "Door"}).addComponent<engine::Animator>();
     d.parameters = {"doorOpen"};
     d.setEnabled(false);
+    // A turned truck with the animal standing on its bed; no helper objects to stand it on.
+    t.setPosition({5, 0, 3});
+    t.setRotation(engine::Quat::fromYaw(30));
+    auto& bed = t.addChild({.name = "Bed"}).addComponent<engine::WalkableSurface>();
+    bed.center = {0, 0.9f, -0.9f};
+    bed.size = {2.2f, 0, 4};
     GameObject& animal = t.addChild({.name = "Animal"});
+    animal.setLocalPosition({0.5f, 0.9f, -0.4f});
+    animal.setLocalRotation(engine::Quat::fromYaw(180));
+    const engine::Vec3 standing = animal.position();
+    const engine::Quat facing = animal.rotation();
     animal.addComponent<engine::RigidBody>().isKinematic = true;
     animal.addComponent<Human_Controller1>().setEnabled(false);
     auto& mesh = animal.addChild({.name = "Collider"}).addComponent<engine::MeshCollider>();
@@ -325,6 +338,9 @@ TEST_F(TruckTriggers, ParkingCompletionStepsThatDependOnModeAndLevel) {
     e.runScene(std::move(s));
     p.onTriggerStay(v);
     SCOPED_TRACE(c.name);
+    EXPECT_LT(engine::distance(animal.position(), standing), 1e-4)
+        << "released or not, the animal keeps its place in the world";
+    EXPECT_LT(std::fabs(engine::angleBetween(animal.rotation(), facing)), 1e-2);
     EXPECT_EQ(point.activeSelf(), c.nextActive);
     EXPECT_EQ(d.enabled(), c.doorOpen);
     EXPECT_EQ(d.getBool("doorOpen"), c.doorOpen);
