@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,9 @@ TEST_F(KeyHints, EveryKeyADrivingHintNamesDrivesTheTruck) {
       engine.loadScene(c.scene);
     run(0.1);
     GameObject& truck = at(c.truck);
-    ASSERT_TRUE(truck.getComponent<engine::TruckDriving>()->driving());
+    auto* driving = truck.getComponent<engine::TruckDriving>();
+    ASSERT_NE(driving, nullptr) << c.truck << " has no TruckDriving";
+    ASSERT_TRUE(driving->driving()) << "the level does not start at the wheel";
     input().setAxis(engine::InputSource::Script, "Vertical", 0.5f);
     Motion without = held(truck, nullptr, truck.position(), engine::yawOf(truck.rotation()));
     EXPECT_GT(without.distance, 0.5f) << "the truck does not drive at half throttle";
