@@ -4,8 +4,8 @@
 // keys that went down in this frame.
 //
 // The keyboard feeds the axes from the arrow keys and W/S (and Shift for "run"). A and D are
-// turn keys of their own: they count only in the frame in which they went down, so holding
-// one does not keep turning.
+// turn keys of their own, kept out of "Horizontal": a walker counts one only in the frame in
+// which it went down, so holding it does not keep turning; the truck steers with them held.
 
 #include <array>
 #include <map>

@@ -24,6 +24,15 @@ Vec3 flatForward(const GameObject& o) {
   return {std::sin(yaw), 0, std::cos(yaw)};
 }
 
+/// "Horizontal" with the turn keys held on top. A and D stay out of the axis itself because
+/// walkers read that axis and count A and D only as presses; at the wheel they steer for as
+/// long as they are held. Opposite keys cancel as Left and Right do, and the sum is held to
+/// the axis's own range, so a key never steers harder than full lock.
+float steering(const Input& input) {
+  float keys = (input.keyHeld(Key::D) ? 1.0f : 0.0f) - (input.keyHeld(Key::A) ? 1.0f : 0.0f);
+  return std::clamp(input.axis("Horizontal") + keys, -1.0f, 1.0f);
+}
+
 }  // namespace
 
 RigidBody* TruckDriving::body() const {
@@ -63,7 +72,7 @@ void TruckDriving::onFixedStep() {
   if (answering) {
     Input& input = engine().system<Input>();
     throttle = input.axis("Vertical");
-    steer = input.axis("Horizontal");
+    steer = steering(input);
   }
 
   Vec3 forward = flatForward(gameObject());

@@ -1,8 +1,9 @@
 #pragma once
 // The truck's driving model: an arcade car on the truck's RigidBody. "Vertical" above 0 is the
 // throttle; below 0 it brakes while the truck rolls forward and then reverses; "Horizontal"
-// steers, more the faster the truck goes and mirrored in reverse, as a car does. Sideways
-// speed is taken away each step (the tyres grip), so a straight line stays straight.
+// steers, and so do the turn keys A and D while held (added to the axis, within its range),
+// more the faster the truck goes and mirrored in reverse, as a car does. Sideways speed is
+// taken away each step (the tyres grip), so a straight line stays straight.
 //
 // It drives only while its controls are showing: `controls` (the on-screen driving controls)
 // active in the hierarchy, or always when that field is left unwired; and never while the
@@ -33,7 +34,8 @@ class TruckDriving : public Component {
   /// Share of sideways speed the tyres take away each step (1: none is left).
   float grip = 1;
 
-  /// Answering the axes now: enabled on an active object, controls showing, body not held.
+  /// Answering the axes and turn keys now: enabled on an active object, controls showing, body
+  /// not held.
   bool driving() const;
   /// Speed along the truck's facing (negative in reverse), units per second.
   float forwardSpeed() const;

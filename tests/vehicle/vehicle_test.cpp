@@ -119,6 +119,49 @@ TEST_F(TruckTest, SteeringTurnsTheWayOfTheAxisAndMirrorsInReverse) {
   }
 }
 
+// A and D are held on top of "Horizontal" and the sum kept within the axis's range, so each
+// case must turn exactly as its lone axis value does.
+TEST_F(TruckTest, TurnKeysSteerLikeTheAxisAddedToItWithinItsRange) {
+  struct Case {
+    const char* name;
+    bool a, d;
+    float horizontal;
+    float asAxis;
+  } cases[] = {
+      {"A alone", true, false, 0, -1},
+      {"D alone", false, true, 0, 1},
+      {"A with Left", true, false, -1, -1},
+      {"D with Left", false, true, -1, 0},
+      {"A with half right", true, false, 0.5f, -0.5f},
+      {"D with half right", false, true, 0.5f, 1},
+      {"A and D", true, true, 0, 0},
+  };
+  auto& input = engine_.system<engine::Input>();
+  auto drive = [&](bool a, bool d, float horizontal) {
+    truck_->setPosition({});
+    truck_->setRotation({});
+    body_->setVelocity({});
+    hold(1, 0);
+    run(0.5);
+    if (a) input.pressKey(engine::Key::A);
+    if (d) input.pressKey(engine::Key::D);
+    hold(1, horizontal);
+    run(1.5);
+    input.releaseKey(engine::Key::A);
+    input.releaseKey(engine::Key::D);
+    return yaw();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float byKeys = drive(c.a, c.d, c.horizontal);
+    float byAxis = drive(false, false, c.asAxis);
+    EXPECT_NEAR(byKeys, byAxis, 1e-4);
+    if (c.asAxis != 0) {
+      EXPECT_GT(byKeys * c.asAxis, 5.0f) << "it did not turn";
+    }
+  }
+}
+
 TEST_F(TruckTest, HeldOrWithControlsHiddenItDoesNotAnswer) {
   struct Case {
     const char* name;
@@ -137,12 +180,15 @@ TEST_F(TruckTest, HeldOrWithControlsHiddenItDoesNotAnswer) {
   }
 }
 
-TEST_F(TruckTest, ControlsHiddenWhileRollingBrakesToAStop) {
+TEST_F(TruckTest, ControlsHiddenWhileRollingBrakesToAStopDeafToTheTurnKeys) {
   hold(1, 0);
   run(2);
   controls_->setActive(false);
+  // Still rolling for a while, so a turn key that got through would turn it.
+  engine_.system<engine::Input>().pressKey(engine::Key::D);
   run(2);
   EXPECT_EQ(drive_->forwardSpeed(), 0.0f);
+  EXPECT_NEAR(yaw(), 0, 1e-4);
   controls_->setActive(true);
   EXPECT_TRUE(drive_->driving());
 }
