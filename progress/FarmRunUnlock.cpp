@@ -7,6 +7,7 @@
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
 #include "progress/GameManager.h"
+#include "progress/unlock_count.h"
 
 void FarmRunUnlock::onEnable() {
   engine::SettingsStore& settings = engine().settings();
@@ -14,7 +15,7 @@ void FarmRunUnlock::onEnable() {
   if (level < GameManager::kFirstLevel || level > GameManager::kLastLevel) return;
   // After the last level every level is open: the count stops at it.
   const int32_t next = std::min(level + 1, GameManager::kLastLevel);
-  if (settings.getInt("FUnlockLevels") < next) settings.setInt("FUnlockLevels", next);
+  raiseUnlockCount(settings, "FUnlockLevels", next);
 }
 
 RC_REGISTER_COMPONENT(FarmRunUnlock, [](auto&) {});

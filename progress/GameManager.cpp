@@ -11,11 +11,20 @@
 #include "platform/render/camera.h"
 #include "progress/TimeCounter.h"
 #include "triggers/LevelAnimals.h"
+#include "triggers/detectanimal1.h"
 
 namespace {
 
 bool isNumberedLevel(int32_t level) {
   return level >= GameManager::kFirstLevel && level <= GameManager::kLastLevel;
+}
+
+// The loading volume takes an animal in as its own child. That parent is the plainest mark of a
+// loaded animal: the retagged collider sits at a depth that depends on the kind of animal, and
+// a walker may be off simply because the animal's turn has not come.
+bool isLoaded(const engine::GameObject& animal) {
+  const engine::GameObject* holder = animal.parent();
+  return holder && holder->getComponent<detectanimal1>();
 }
 
 }  // namespace
@@ -86,6 +95,9 @@ void GameManager::onFrame() {
   if (!animals || index >= animals->Animals.size() || !animals->Animals[index]) return;
   engine::GameObject& animal = *animals->Animals[index];
   if (engine::FollowCamera* camera = _maincam.get()) camera->setTarget(&animal);
+  // After the last load the count no longer moves on, so it still names an animal in the truck;
+  // walking that one would take it off with the steering meant for the truck.
+  if (isLoaded(animal)) return;
   if (auto* walker = animal.getComponent<Human_Controller1>()) walker->setEnabled(true);
 }
 

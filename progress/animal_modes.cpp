@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/core/settings.h"
+#include "progress/unlock_count.h"
 
 const AnimalMode& animalModeByFlag(std::string_view flag) {
   for (const AnimalMode& mode : kAnimalModes)
@@ -26,5 +27,5 @@ int32_t levelOf(engine::SettingsStore& settings, const AnimalMode& mode) {
 }
 
 void unlockNext(engine::SettingsStore& settings, const AnimalMode& mode) {
-  settings.setInt(mode.unlockKey, levelAfter(levelOf(settings, mode)));
+  raiseUnlockCount(settings, mode.unlockKey, levelAfter(levelOf(settings, mode)));
 }

@@ -44,7 +44,8 @@ const AnimalMode* activeMode(engine::SettingsStore& settings);
 /// The level stored under the mode's level key.
 int32_t levelOf(engine::SettingsStore& settings, const AnimalMode& mode);
 
-/// Stores the mode's level plus 1 under its unlock count.
+/// Opens the level after the mode's level: raises its unlock count to the level plus 1, never
+/// lowers it.
 void unlockNext(engine::SettingsStore& settings, const AnimalMode& mode);
 
 /// `level` plus 1 for an unlock count. The stored keys are not checked, so a damaged store may

@@ -21,7 +21,7 @@ constexpr int32_t plainVolumeBound(const AnimalMode& mode) {
 }
 
 /// Ends the level as a success: time scale 0, `panel` (one of `by`'s wired fields) shown, the
-/// mode's success event recorded, then its level plus 1 stored as the unlock count when the
-/// level is `bound` or less.
+/// mode's success event recorded, then, when the level is `bound` or less, the level after it
+/// opened (`unlockNext`).
 void runDeliverySuccess(engine::Component& by, const AnimalMode& mode,
                         const engine::ObjectRef& panel, int32_t bound = kNoBound);

@@ -39,6 +39,10 @@ const ModeKeys& keysOf(std::string_view flag) {
   throw std::invalid_argument("no such mode");
 }
 
+/// The unlock count stored before a case: what the level screen stores at its first showing,
+/// below every count a success writes, so an unwritten count reads 1.
+constexpr int kCountBefore = 1;
+
 struct DeliveryScene : trigger_test::TriggerScene {
   DeliveryScene() {
     panel = &object("LevelComplete", nullptr, "Untagged", false);
@@ -68,7 +72,7 @@ struct DeliveryScene : trigger_test::TriggerScene {
     walking.push_back(&a);
     return volume(name + "Collider", tag, &a);
   }
-  void useMode(std::string_view flag, int level, int unlockBefore = 9) {
+  void useMode(std::string_view flag, int level, int unlockBefore = kCountBefore) {
     const ModeKeys& m = keysOf(flag);
     set(m.flag, 1);
     set(m.levelKey, level);
@@ -93,8 +97,8 @@ struct DeliveryScene : trigger_test::TriggerScene {
 class Delivery : public ::testing::Test, public DeliveryScene {};
 
 /// What a success of the delivery volumes looks like from the panel to the event: frozen,
-/// panel up, the unlock (stored before as 9) not yet written.
-const char* const kFrozenNoUnlock = "timescale=0 panel=on unlock=9";
+/// panel up, the unlock (stored before as 1) not yet written.
+const char* const kFrozenNoUnlock = "timescale=0 panel=on unlock=1";
 
 // --- detectanimal ----------------------------------------------------------------------------
 
@@ -142,13 +146,44 @@ TEST(DeliveryFarm, HerdAndDogModesCompleteWithNoBound) {
   }
 }
 
-TEST_F(Delivery, UnlockReplacesAHigherCount) {
-  useMode("MCow", 2, /*unlockBefore=*/5);
-  auto& cow = animal("Cow", "animal");
-  start();
-  frame();
-  detect->onTriggerEnter(cow);
-  EXPECT_EQ(get("CUnlockLevels"), 3);
+// Replaying an earlier level completes it as before, but the levels already open stay open:
+// the stored count is kept when the level's own unlock is not above it.
+TEST(DeliveryReplay, AnEarlierLevelKeepsTheHigherCountThroughEitherVolume) {
+  struct Case {
+    const char* flag;
+    int level;
+    int stored;
+  };
+  const std::vector<Case> cases = {
+      {"MHorse", 2, 5}, {"MLion", 2, 5},  {"MSheep", 2, 5}, {"MCow", 2, 5}, {"MDeer", 2, 5},
+      {"MDog", 2, 5},   {"MHorse", 5, 6}, {"MCow", 1, 6},   {"MDog", 3, 4},  // the level's own
+                                                                             // unlock equals the
+                                                                             // count
+  };
+  for (const Case& c : cases) {
+    for (bool plainVolume : {false, true}) {
+      SCOPED_TRACE(std::string(c.flag) + " level " + std::to_string(c.level) +
+                   (plainVolume ? " levecomletee" : " detectanimal"));
+      DeliveryScene t;
+      t.useMode(c.flag, c.level, c.stored);
+      auto& a = t.animal("Animal", "animal");
+      t.start();
+      t.frame();
+      if (plainVolume)
+        t.plain->onTriggerEnter(a);
+      else
+        t.detect->onTriggerEnter(a);
+      t.run(5.5);  // the lion's door sequence
+      // The replay completes as any other: panel shown, success recorded.
+      EXPECT_EQ(
+          t.events,
+          (std::vector<SentEvent>{
+              {"shown LevelComplete", "timescale=0 panel=on unlock=" + std::to_string(c.stored)},
+              {"level_started_" + std::string(keysOf(c.flag).event) + "_4",
+               "timescale=0 panel=on unlock=" + std::to_string(c.stored)}}));
+      EXPECT_EQ(t.get(keysOf(c.flag).unlockKey), c.stored);
+    }
+  }
 }
 
 // A damaged store may hold the largest integer as the level: the count stays there (every
@@ -195,7 +230,7 @@ TEST_F(Delivery, LionIsShutInAndTheLevelCompletesFiveSecondsLater) {
   // Time scale 0, the panel, the unlock, then the event.
   EXPECT_EQ(events,
             (std::vector<SentEvent>{
-                {"shown LevelComplete", "timescale=0 panel=on unlock=9"},
+                {"shown LevelComplete", "timescale=0 panel=on unlock=1"},
                 {"level_started_GamePlay_Success_Lion_level_4", "timescale=0 panel=on unlock=4"}}));
 }
 
@@ -225,7 +260,7 @@ TEST(DeliveryFarm, EntriesThatCompleteNothingOnlyWriteTheirTag) {
     EXPECT_TRUE(t.lionControls->activeSelf());
     EXPECT_TRUE(t.log.contains(c.tag)) << "detectanimal writes the tag it saw";
     if (c.flag) {
-      EXPECT_EQ(t.get(keysOf(c.flag).unlockKey), 9);
+      EXPECT_EQ(t.get(keysOf(c.flag).unlockKey), kCountBefore);
     }
   }
 }
@@ -236,11 +271,11 @@ TEST(DeliveryZoo, PlainVolumeUnlocksWithinTheBoundOfTheMode) {
   struct Case {
     const char* flag;
     int level;
-    int unlock;  // 9 when nothing is written
+    int unlock;  // 1 when nothing is written
   };
   const std::vector<Case> cases = {
-      {"MHorse", 4, 5}, {"MHorse", 5, 6}, {"MLion", 4, 5}, {"MLion", 5, 9}, {"MSheep", 5, 9},
-      {"MCow", 5, 9},   {"MDeer", 5, 9},  {"MDog", 5, 9},  {"MDog", 1, 2},  {"MDeer", 4, 5},
+      {"MHorse", 4, 5}, {"MHorse", 5, 6}, {"MLion", 4, 5}, {"MLion", 5, 1}, {"MSheep", 5, 1},
+      {"MCow", 5, 1},   {"MDeer", 5, 1},  {"MDog", 5, 1},  {"MDog", 1, 2},  {"MDeer", 4, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.level));

@@ -8,6 +8,7 @@
 
 #include "characters/Human_Controller1.h"
 #include "platform/anim/animation.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
@@ -259,6 +260,41 @@ TEST(LoadingVolume, EachAnimalIsHeldAndTheLastHandsTheTruckBackWithTheDestinatio
     EXPECT_TRUE(s.loader->_nextarrows.get()->activeSelf());
     for (const std::string& e : s.log.errors())
       ADD_FAILURE() << e;
+  }
+}
+
+// After the last load the manager's animal index still names the animal just loaded; the
+// stick that now drives the truck must not walk it out of the bed, nor drop it to the ground.
+TEST(LoadingVolume, TheLastAnimalLoadedStaysHeldWhileTheTruckIsDriven) {
+  for (const char* secondTag : {"animal", "animal1"}) {
+    SCOPED_TRACE(secondTag);
+    LoadingScene s(3);
+    auto first = s.animal("Horse", "animal");
+    auto second = s.animal("Cow", secondTag);
+    auto& list = s.object("Animals").addComponent<LevelAnimals>();
+    list.Animals = {engine::ObjectRef(first.animal), engine::ObjectRef(second.animal)};
+    auto* secondWalker = second.animal->getComponent<Human_Controller1>();
+    secondWalker->moveSpeed = 3;
+    secondWalker->setEnabled(false);
+    s.start();
+    s.run(4.5);
+
+    s.enter(first);
+    s.frame();
+    ASSERT_TRUE(secondWalker->enabled()) << "the animal whose turn it is walks";
+
+    second.animal->setPosition({5, 1.2f, 5});  // walked up onto the bed's floor
+    s.enter(second);
+    const Vec3 held = second.animal->position();
+    s.engine.system<engine::Input>().setAxis(engine::InputSource::Script, "Vertical", 1);
+    s.run(2);
+    EXPECT_FALSE(secondWalker->enabled());
+    EXPECT_EQ(second.animal->parent(), &s.loader->gameObject());
+    EXPECT_FLOAT_EQ(second.animal->position().x, held.x);
+    EXPECT_FLOAT_EQ(second.animal->position().y, held.y);
+    EXPECT_FLOAT_EQ(second.animal->position().z, held.z);
+    EXPECT_EQ(second.animal->getComponent<engine::Animation>()->currentClip(), "Idle");
+    EXPECT_EQ(s.camera->target.get(), second.animal) << "the camera follows the index as before";
   }
 }
 

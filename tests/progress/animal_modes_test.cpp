@@ -39,16 +39,39 @@ TEST(AnimalModes, TheFirstFlagReadingExactlyOneWinsInTableOrder) {
   }
 }
 
-TEST(AnimalModes, UnlockNextStoresTheLevelAfterWithoutOverflow) {
-  engine::MemorySettings settings;
-  const AnimalMode& dog = animalModeByFlag("MDog");
-  settings.setInt("DogLevel", 3);
-  unlockNext(settings, dog);
-  EXPECT_EQ(settings.getInt("DogUnlockLevels"), 4);
-  settings.setInt("DogLevel", std::numeric_limits<int32_t>::max());
-  unlockNext(settings, dog);
-  EXPECT_EQ(settings.getInt("DogUnlockLevels"), std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(levelOf(settings, animalModeByFlag("MHorse")), 0);
+// In every mode: the level after the one played is opened, and a replay of an earlier level
+// never closes the levels already open.
+TEST(AnimalModes, UnlockNextRaisesTheCountToTheLevelAfterAndNeverLowersIt) {
+  constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+  struct Case {
+    int32_t level, stored, expected;
+  };
+  const Case cases[] = {
+      {1, 0, 2},                // first completion before any level screen was shown
+      {3, 3, 4},                // first completion of the highest open level
+      {5, 5, 6},                // the last level: every level open
+      {2, 5, 5},                // a replay keeps levels 3 to 5 open
+      {1, 6, 6},                // a replay with every level open
+      {2, 3, 3},                // the level's own unlock equals the count
+      {kLargest, 4, kLargest},  // a damaged store's largest level, without overflow
+  };
+  for (const AnimalMode& mode : kAnimalModes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode.name) + " level " + std::to_string(c.level) + " stored " +
+                   std::to_string(c.stored));
+      engine::MemorySettings settings;
+      settings.setInt(mode.levelKey, c.level);
+      settings.setInt(mode.unlockKey, c.stored);
+      unlockNext(settings, mode);
+      EXPECT_EQ(settings.getInt(mode.unlockKey), c.expected);
+      EXPECT_EQ(settings.getInt(mode.levelKey), c.level);
+      for (const AnimalMode& other : kAnimalModes) {
+        if (&other != &mode) {
+          EXPECT_EQ(settings.getInt(other.unlockKey), 0) << other.name;
+        }
+      }
+    }
+  }
 }
 
 TEST(AnimalModes, EachModesControlsFieldIsTheTrucksFieldOfThatKey) {

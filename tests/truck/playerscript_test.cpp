@@ -453,29 +453,39 @@ TEST(TruckFinish, CompletesTheLevelInOrderAndWritesTheUnlockOfTheMode) {
     const char* levelKey;
     int level;
     const char* unlockKey;
-    int expectedUnlock;  // stored before: 9, so an unwritten count reads 9
+    int storedUnlock;
+    int expectedUnlock;
   };
   const std::vector<Case> cases = {
-      {"MHorse", "HLevel", 2, "HUnlockLevels", 3},
-      {"MHorse", "HLevel", 5, "HUnlockLevels", 6},
-      {"MSheep", "SLevel", 4, "SUnlockLevels", 5},
-      {"MCow", "CLevel", 1, "CUnlockLevels", 2},
-      {"MLion", "LLevel", 5, "LUnlockLevels", 6},
-      {"MDog", "DogLevel", 4, "DogUnlockLevels", 5},
-      {"MDog", "DogLevel", 5, "DogUnlockLevels", 9},
-      {"MDeer", "DLevel", 3, "DUnlockLevels", 4},
-      {"MDeer", "DLevel", 5, "DUnlockLevels", 6},
+      // A first completion: the level played is the highest open one.
+      {"MHorse", "HLevel", 2, "HUnlockLevels", 2, 3},
+      {"MHorse", "HLevel", 5, "HUnlockLevels", 5, 6},
+      {"MSheep", "SLevel", 4, "SUnlockLevels", 4, 5},
+      {"MCow", "CLevel", 1, "CUnlockLevels", 1, 2},
+      {"MLion", "LLevel", 5, "LUnlockLevels", 5, 6},
+      {"MDog", "DogLevel", 4, "DogUnlockLevels", 4, 5},
+      {"MDog", "DogLevel", 5, "DogUnlockLevels", 5, 5},  // no level 6 to open
+      {"MDeer", "DLevel", 3, "DUnlockLevels", 3, 4},
+      {"MDeer", "DLevel", 5, "DUnlockLevels", 5, 6},
+      // A replay of an earlier level keeps the later levels open.
+      {"MHorse", "HLevel", 2, "HUnlockLevels", 5, 5},
+      {"MLion", "LLevel", 1, "LUnlockLevels", 6, 6},
+      {"MSheep", "SLevel", 3, "SUnlockLevels", 4, 4},
+      {"MCow", "CLevel", 2, "CUnlockLevels", 5, 5},
+      {"MDeer", "DLevel", 4, "DUnlockLevels", 6, 6},
+      {"MDog", "DogLevel", 2, "DogUnlockLevels", 5, 5},
       // A damaged store's largest level opens everything instead of overflowing.
-      {"MHorse", "HLevel", kLargest, "HUnlockLevels", kLargest},
-      {"MDeer", "DLevel", kLargest, "DUnlockLevels", kLargest},
+      {"MHorse", "HLevel", kLargest, "HUnlockLevels", 1, kLargest},
+      {"MDeer", "DLevel", kLargest, "DUnlockLevels", 1, kLargest},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.level));
+    SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.level) + " stored " +
+                 std::to_string(c.storedUnlock));
     TruckScene t;
     auto& finish = t.volume("Finish", "Finish");
     t.set(c.flag, 1);
     t.set(c.levelKey, c.level);
-    t.set(c.unlockKey, 9);
+    t.set(c.unlockKey, c.storedUnlock);
     t.set("FireBase", c.level);
     t.start();
     t.frame();
