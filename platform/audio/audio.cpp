@@ -10,6 +10,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_host.h"
 #include "platform/engine/engine.h"
 
 namespace engine {
@@ -142,7 +143,29 @@ void AudioSource::pruneOneShots(double t) {
   std::erase_if(oneShots_, [t](const OneShot& s) { return t >= s.endsAt; });
 }
 
+GameObject* AudioSource::groupObject() const {
+  if (group.empty() || !hasOwner()) return nullptr;
+  const Scene* scene = gameObject().scene();
+  if (!scene) return nullptr;
+  for (const auto& root : scene->roots())
+    if (root->name() == group) return root.get();
+  return nullptr;
+}
+
+bool AudioSource::silencedByGroup() const {
+  const GameObject* g = groupObject();
+  return g && !g->activeInHierarchy();
+}
+
 void AudioSource::onEnable() {
+  // A group that names nothing is a data mistake (a misspelt name would leave the source
+  // playing through the silence it was meant to join): one error line per source.
+  if (!group.empty() && !reportedNoGroup_ && !groupObject()) {
+    reportedNoGroup_ = true;
+    if (SceneHost* host = scene() ? scene()->host() : nullptr)
+      host->log().error("AudioSource on " + gameObject().path() + ": group \"" + group +
+                        "\" names no top-level object of the scene; the source is in no group");
+  }
   if (playOnEnable) play();
 }
 
@@ -156,6 +179,7 @@ void AudioSource::declareFields(KindBuilder<AudioSource>& kind) {
   kind.field("loop", &AudioSource::loop);
   kind.field("volume", &AudioSource::volume);
   kind.field("playOnEnable", &AudioSource::playOnEnable);
+  kind.field("group", &AudioSource::group);
 }
 
 RC_REGISTER_COMPONENT(AudioSource, &AudioSource::declareFields);
@@ -168,7 +192,7 @@ bool isListening(const Scene& scene) {
 }
 
 bool isAudible(const AudioSource& source) {
-  if (!source.isActiveAndEnabled()) return false;
+  if (!source.isActiveAndEnabled() || source.silencedByGroup()) return false;
   if (!source.isPlaying() && source.oneShots().empty()) return false;
   const Scene* scene = source.scene();
   return scene && isListening(*scene);

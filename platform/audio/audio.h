@@ -6,6 +6,11 @@
 // playing, since when and how often it was started; the window front end mixes the same
 // state. A disabled source, or one on an inactive object, is silent and stops its playback.
 //
+// A source may name a group: a top-level object of its scene (the level's "All Audio Sources")
+// that silences it while the group is not active, wherever the source itself sits. A silenced
+// source keeps playing as before, unheard (a mute, not a stop): it is heard again, loops and
+// all, once the group is active again.
+//
 // The scene hears its sources through its AudioListener: with no enabled listener on an
 // active object, nothing is audible, whatever the sources are doing.
 
@@ -18,7 +23,7 @@
 
 namespace engine {
 
-/// Wiring keys: "clip", "pitch", "loop", "volume", "playOnEnable".
+/// Wiring keys: "clip", "pitch", "loop", "volume", "playOnEnable", "group".
 class AudioSource : public Component {
  public:
   float pitch = 1;
@@ -27,6 +32,17 @@ class AudioSource : public Component {
   float volume = 1;
   /// Starts the clip from its beginning whenever the source becomes enabled on an active object.
   bool playOnEnable = false;
+  /// The name of the top-level object of the scene whose deactivation silences this source;
+  /// empty: no group. A name rather than a reference, so that a prefab (the truck, an animal)
+  /// names the group of whichever scene it is used in.
+  std::string group;
+
+  /// The top-level object named `group` (the first, if several are), active or not; nullptr
+  /// when there is no group or no such object.
+  GameObject* groupObject() const;
+  /// Whether the source's group silences it now: the group object is there and not active in
+  /// the hierarchy. Nothing of a silenced source is heard; its playback state goes on.
+  bool silencedByGroup() const;
 
   const AudioClip& clip() const { return clip_; }
   /// Sets the main clip. Changing it while another clip plays stops that playback; setting
@@ -77,6 +93,7 @@ class AudioSource : public Component {
   int playCount_ = 0;
   double endsAt_ = 0;
   std::vector<OneShot> oneShots_;
+  bool reportedNoGroup_ = false;
 };
 
 /// The ears of the scene; no wiring keys of its own.
@@ -84,8 +101,8 @@ class AudioListener : public Component {};
 
 /// Whether the scene has an enabled listener on an active object.
 bool isListening(const Scene& scene);
-/// Whether anything of the source can be heard: it plays (main clip or a one-shot), and its
-/// scene is listening.
+/// Whether anything of the source can be heard: it plays (main clip or a one-shot), its group
+/// (if any) does not silence it, and its scene is listening.
 bool isAudible(const AudioSource& source);
 
 }  // namespace engine

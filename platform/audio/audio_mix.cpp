@@ -40,7 +40,7 @@ std::vector<Voice> audibleVoices(const Scene& scene, const AudioVolumes& volumes
   };
   for (Component* c : scene.components()) {
     auto* source = dynamic_cast<AudioSource*>(c);
-    if (!source || !source->isActiveAndEnabled()) continue;
+    if (!source || !source->isActiveAndEnabled() || source->silencedByGroup()) continue;
     std::string id = sourceId(*source);
     if (source->isPlaying())
       add(id + " main " + std::to_string(source->playCount()), source->playingClip(),

@@ -38,7 +38,7 @@ struct Voice {
 
 /// Every audible playback of `scene`, in the order of its sources, main clip before one-shots.
 /// Nothing when the scene has no enabled listener on an active object. Silent voices (volume
-/// 0 or pitch 0 or below) are left out.
+/// 0 or pitch 0 or below) and the sources their group silences are left out.
 std::vector<Voice> audibleVoices(const Scene& scene, const AudioVolumes& volumes);
 
 }  // namespace engine

@@ -33,7 +33,7 @@ TEST(WiringKeys, KindsDeclareTheirFieldsAndOperationsLetterForLetter) {
       {"transparenteffect", {"_levels"}, {"_transparenteffect"}},
       {"Animation", {"clips", "clip"}, {}},
       {"Animator", {"parameters", "states", "transitions"}, {}},
-      {"AudioSource", {"clip", "pitch", "loop", "volume", "playOnEnable"}, {}},
+      {"AudioSource", {"clip", "pitch", "loop", "volume", "playOnEnable", "group"}, {}},
       {"AudioListener", {}, {}},
   };
   for (const Case& c : cases) {

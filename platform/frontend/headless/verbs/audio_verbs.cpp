@@ -2,11 +2,14 @@
 //
 //   expect sound /Horse audio/walk.wav   the source is audible with that clip (main or one-shot)
 //   expect silent /Horse                 nothing of the source can be heard
+//   expect no-sound                      nothing of any source of the scene can be heard
 
 #include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/frontend/headless/scenario.h"
 
 namespace engine {
@@ -27,6 +30,8 @@ std::string describe(const AudioSource& s) {
   if (out.empty()) out = "nothing playing";
   if (!s.isActiveAndEnabled())
     out += ", source disabled";
+  else if (s.silencedByGroup())
+    out += ", silenced by its group \"" + s.group + "\"";
   else if (s.scene() && !isListening(*s.scene()))
     out += ", no enabled listener";
   return out;
@@ -78,6 +83,25 @@ RC_SCENARIO_VERB({
       AudioSource* s = findSource(r, a[0], error);
       if (!s) return scenario::VerbResult::fail(a[0] + " silent, found " + error);
       if (isAudible(*s)) return scenario::VerbResult::fail(a[0] + " silent, found " + describe(*s));
+      return scenario::VerbResult::ok();
+    },
+});
+
+RC_SCENARIO_VERB({
+    .name = "expect no-sound",
+    .minArgs = 0,
+    .maxArgs = 0,
+    .usage = "expect no-sound",
+    .help = "no audio source of the scene can be heard",
+    .check = {},
+    .run = [](scenario::Runner& r, std::span<const std::string>) -> scenario::VerbResult {
+      std::string heard;
+      for (Component* c : r.engine().scene().components()) {
+        auto* s = dynamic_cast<AudioSource*>(c);
+        if (!s || !isAudible(*s)) continue;
+        heard += (heard.empty() ? "" : "; ") + s->gameObject().path() + ": " + describe(*s);
+      }
+      if (!heard.empty()) return scenario::VerbResult::fail("no sound, found " + heard);
       return scenario::VerbResult::ok();
     },
 });
