@@ -1,5 +1,5 @@
 // The level scenes' sound sources all belong to their scene's "All Audio Sources", the group
-// that the time-up deactivates (Part 1.3): every source of every level, in every mode and in
+// that the time-up deactivates: every source of every level, in every mode and in
 // the farm run, active or not yet, wherever its prefab put it. The scenarios next to this file
 // play the time-up itself; this one makes sure no source of a level is left out of the group.
 

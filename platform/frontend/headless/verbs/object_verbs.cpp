@@ -101,6 +101,33 @@ RC_SCENARIO_VERB({
 });
 
 RC_SCENARIO_VERB({
+    .name = "expect height",
+    .minArgs = 2,
+    .maxArgs = 3,
+    .usage = "expect height PATH Y [TOL]",
+    .help = "the object at PATH stands at the world height Y, within TOL (default 0.01): on "
+            "the ground, the truck's bed or a ramp",
+    .check = [](std::span<const std::string> a) -> std::string {
+      if (std::string problem = checkObjectPath(a[0]); !problem.empty()) return problem;
+      for (size_t i = 1; i < a.size(); ++i)
+        if (!parseNumberArg(a[i])) return "\"" + a[i] + "\" is not a number";
+      if (a.size() == 3 && *parseNumberArg(a[2]) < 0) return "the tolerance is below 0";
+      return "";
+    },
+    .run =
+        [](Runner& r, std::span<const std::string> a) {
+          GameObject* object = r.findObject(a[0]);
+          if (!object) return VerbResult::fail("an object at " + a[0] + ", found none");
+          const double want = *parseNumberArg(a[1]);
+          const double tolerance = a.size() == 3 ? *parseNumberArg(a[2]) : 0.01;
+          const double height = object->position().y;
+          if (std::fabs(height - want) <= tolerance) return VerbResult::ok();
+          return VerbResult::fail("height " + a[1] + " of " + a[0] + ", found " +
+                                  std::to_string(height));
+        },
+});
+
+RC_SCENARIO_VERB({
     .name = "expect absent",
     .minArgs = 1,
     .maxArgs = 1,
