@@ -17,6 +17,10 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 read -r -t 20 -u 3 display || { echo "refresh-screenshots: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 unset WAYLAND_DISPLAY
+# A fresh player's settings and progress, as the window tests render them.
+user_data="$(mktemp -d)"
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$user_data"' EXIT
+export XDG_DATA_HOME="$user_data/data" XDG_CONFIG_HOME="$user_data/config"
 
 mkdir -p tests/window/references
 wanted=" $* "

@@ -90,9 +90,13 @@ class WindowTest : public ::testing::Test {
     // Under the sanitizers, the software GL driver is unloaded before the leak check runs, so
     // its allocations cannot be told from ours; addresses are still checked.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // A fresh player's settings and progress, whatever this machine's own player has stored.
+    env.push_back("XDG_DATA_HOME=" + (userData_.path() / "data").string());
+    env.push_back("XDG_CONFIG_HOME=" + (userData_.path() / "config").string());
     return runGame(args, kSource, env);
   }
   std::unique_ptr<VirtualDisplay> display_;
+  testsupport::TempDir userData_;
 };
 
 class Screens : public WindowTest, public ::testing::WithParamInterface<Screen> {};
