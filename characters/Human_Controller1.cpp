@@ -34,28 +34,28 @@ void Human_Controller1::onStart() {
 
 // One let out of the truck stands on the bed where it was and walks down the ramp; one put
 // down a little above or below the ground (a scene's rounding) settles onto it.
-void Human_Controller1::standOnFooting() {
+void Human_Controller1::standOnFooting(const engine::WalkableGround& ground) {
   engine::GameObject& self = gameObject();
   engine::Vec3 at = self.position();
-  const engine::Footing footing = engine().system<engine::WalkableGround>().footingAt(at, at.y);
+  const engine::Footing footing = ground.footingAt(at, at.y);
   if (at.y == footing.height) return;
   at.y = footing.height;
   self.setPosition(at);
 }
 
-void Human_Controller1::walkBy(engine::Vec3 delta) {
+void Human_Controller1::walkBy(const engine::WalkableGround& ground, engine::Vec3 delta) {
   engine::RigidBody* body = wired(rb);
   if (!body) return;
   const engine::Vec3 from = gameObject().position();
   engine::Vec3 to = from + delta;
-  const engine::Footing footing = engine().system<engine::WalkableGround>().footingAt(to, from.y);
+  const engine::Footing footing = ground.footingAt(to, from.y);
   if (footing.blocked) return;
   to.y = footing.height;
   body->movePosition(to);
 }
 
 void Human_Controller1::onEnable() {
-  standOnFooting();
+  standOnFooting(engine().system<engine::WalkableGround>());
 }
 
 void Human_Controller1::fade(const char* clip) {
@@ -77,10 +77,11 @@ void Human_Controller1::onFixedStep() {
   const double horizontal = static_cast<double>(input.axis("Horizontal"));
   engine::GameObject& self = gameObject();
   engine::AudioSource* source = wired(_audiosource);
-  standOnFooting();
+  const engine::WalkableGround& ground = e.system<engine::WalkableGround>();
+  standOnFooting(ground);
 
   if (vertical < 0 || backward) {
-    walkBy(self.forward() * -(moveSpeed * dt));
+    walkBy(ground, self.forward() * -(moveSpeed * dt));
     fade("Walk");
     if (source) {
       // Not restarted: whether enabling starts the loop is the source's own setting.
@@ -91,7 +92,7 @@ void Human_Controller1::onFixedStep() {
     }
   }
   if (vertical > 0 || forward) {
-    walkBy(self.forward() * (moveSpeed * dt));
+    walkBy(ground, self.forward() * (moveSpeed * dt));
     if (source) {
       source->setEnabled(true);
       source->setClip(walk);

@@ -15,6 +15,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/walkable_surface.h"
 #include "platform/time/routine.h"
 
 class Human_Controller1 : public engine::Component {
@@ -64,10 +65,10 @@ class Human_Controller1 : public engine::Component {
  private:
   void takeSiblings();
   /// Keeps the animal's feet on what is under it where it stands.
-  void standOnFooting();
+  void standOnFooting(const engine::WalkableGround& ground);
   /// Walks the animal by `delta` on the ground plane, up or down to what is there; a surface
   /// higher than a step (the bed seen from the side) stops it.
-  void walkBy(engine::Vec3 delta);
+  void walkBy(const engine::WalkableGround& ground, engine::Vec3 delta);
   void fade(const char* clip);
   engine::Routine wait();
   engine::Routine wait1();
