@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/data_root.h"
 #include "app/game_launcher.h"
 #include "app/level_map.h"
 #include "platform/data/scene_catalog.h"
@@ -37,11 +38,13 @@ bool hasBuildList(const fs::path& root) {
   return fs::is_regular_file(root / "scenes" / "build.json", ec);
 }
 
-/// The game's folder: --root, else the current folder when it holds the game, else the
-/// source tree the binary was built from.
+/// The game's folder: --root, else the current folder when it holds the game, else the data
+/// an install put beside the program, else the source tree the binary was built from.
 fs::path findRoot(const app::Options& o) {
   if (o.root) return *o.root;
   if (hasBuildList(fs::current_path())) return fs::current_path();
+  if (std::optional<fs::path> program = app::runningProgram())
+    if (std::optional<fs::path> installed = app::installedDataRoot(*program)) return *installed;
   return RC_DEFAULT_ROOT;
 }
 
