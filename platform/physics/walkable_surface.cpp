@@ -11,6 +11,12 @@ namespace engine {
 bool WalkableSurface::heightAt(Vec3 at, float& height) const {
   const GameObject& object = gameObject();
   const Vec3 origin = object.position();
+  const float dx = at.x - origin.x, dz = at.z - origin.z;
+  const float halfX = std::fabs(size.x) * 0.5f, halfZ = std::fabs(size.z) * 0.5f;
+  // Most asks come from walkers nowhere near: a circle round the rectangle, whatever its
+  // heading, sends them away before any turning is worked out.
+  const float reach = std::fabs(center.x) + std::fabs(center.z) + halfX + halfZ;
+  if (dx * dx + dz * dz > reach * reach) return false;
   // The object's heading alone: a surface lies level across, whatever its object's tilt.
   Vec3 forward = object.rotation().forward();
   forward.y = 0;
@@ -21,11 +27,9 @@ bool WalkableSurface::heightAt(Vec3 at, float& height) const {
     forward.x /= length;
     forward.z /= length;
   }
-  const float dx = at.x - origin.x, dz = at.z - origin.z;
   // Right of the heading is +x, as the object's own frame has it.
   const float localX = dx * forward.z - dz * forward.x - center.x;
   const float localZ = dx * forward.x + dz * forward.z - center.z;
-  const float halfX = std::fabs(size.x) * 0.5f, halfZ = std::fabs(size.z) * 0.5f;
   if (std::fabs(localX) > halfX || std::fabs(localZ) > halfZ) return false;
   const float along = halfZ > 0 ? localZ / (2 * halfZ) : 0;  // -0.5 at the -z edge, 0.5 at +z
   height = origin.y + center.y + rise * along;
