@@ -272,9 +272,6 @@ constexpr const AnimalMode& animalMode(AnimalModeId id) {
   return kAnimalModes[static_cast<size_t>(id)];
 }
 
-/// The mode of that flag ("MLion"); a flag not in the table is a programmer error.
-const AnimalMode& animalModeByFlag(std::string_view flag);
-
 /// Whether the mode's flag reads exactly 1.
 bool isModeOn(engine::SettingsStore& settings, const AnimalMode& mode);
 
