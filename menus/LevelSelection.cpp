@@ -8,7 +8,6 @@
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
-#include "progress/animal_modes.h"
 
 namespace {
 
@@ -23,51 +22,33 @@ void declareLevelScreen(engine::KindBuilder<T>& k) {
   k.operation("OnMoreApps", &LevelScreen::OnMoreApps);
 }
 
-constexpr LevelScreenTraits kHorse{.modeFlag = "MHorse"};
-// The lion screen has never written "levels"; the sheep screen writes "in" before each
-// accepted level. Log readers know the screens by these lines.
-constexpr LevelScreenTraits kLion{.modeFlag = "MLion", .logsLevels = false};
-constexpr LevelScreenTraits kSheep{.modeFlag = "MSheep", .logsInBeforeNo = true};
-constexpr LevelScreenTraits kCow{.modeFlag = "MCow"};
-constexpr LevelScreenTraits kDeer{.modeFlag = "MDeer"};
-constexpr LevelScreenTraits kDog{.modeFlag = "MDog"};
-
 constexpr LevelScreenTraits kFarmRun{
-    .modeFlag = {}, .levelKey = "LeveNo", .unlockKey = "FUnlockLevels", .scene = "FarmRun"};
+    .levelKey = "LeveNo", .unlockKey = "FUnlockLevels", .scene = "FarmRun"};
+
+template <size_t... I>
+bool declareModeScreens(std::index_sequence<I...>) {
+  bool added = true;
+  ((added = engine::Registry::global().add<ModeLevelScreen<static_cast<AnimalModeId>(I)>>(
+                std::string(kAnimalModes[I].screen.kind), [](auto& k) { declareLevelScreen(k); }) &&
+            added),
+   ...);
+  return added;
+}
 
 }  // namespace
 
-RC_REGISTER_COMPONENT(LevelSelection, [](auto& k) { declareLevelScreen(k); });
-RC_REGISTER_COMPONENT(LevelSelection1, [](auto& k) { declareLevelScreen(k); });
-RC_REGISTER_COMPONENT(LevelSelection2, [](auto& k) { declareLevelScreen(k); });
-RC_REGISTER_COMPONENT(LevelSelection3, [](auto& k) { declareLevelScreen(k); });
-RC_REGISTER_COMPONENT(LevelSelection4, [](auto& k) { declareLevelScreen(k); });
-RC_REGISTER_COMPONENT(levelselectiondog, [](auto& k) { declareLevelScreen(k); });
+[[maybe_unused]] static const bool rc_registered_mode_screens =
+    declareModeScreens(std::make_index_sequence<kAnimalModeCount>());
 RC_REGISTER_COMPONENT(levelselectionfarm, [](auto& k) { declareLevelScreen(k); });
 
-LevelSelection::LevelSelection() : LevelScreen(kHorse) {}
-LevelSelection1::LevelSelection1() : LevelScreen(kLion) {}
-LevelSelection2::LevelSelection2() : LevelScreen(kSheep) {}
-LevelSelection3::LevelSelection3() : LevelScreen(kCow) {}
-LevelSelection4::LevelSelection4() : LevelScreen(kDeer) {}
-levelselectiondog::levelselectiondog() : LevelScreen(kDog) {}
 levelselectionfarm::levelselectionfarm() : LevelScreen(kFarmRun) {}
-
-std::string_view LevelScreen::levelKey() const {
-  return traits_.modeFlag.empty() ? traits_.levelKey : animalModeByFlag(traits_.modeFlag).levelKey;
-}
-
-std::string_view LevelScreen::unlockKey() const {
-  return traits_.modeFlag.empty() ? traits_.unlockKey
-                                  : animalModeByFlag(traits_.modeFlag).unlockKey;
-}
 
 void LevelScreen::onCreate() {
   lastno = 0;
   engine::SettingsStore& settings = engine().settings();
-  int32_t unlocked = settings.getInt(unlockKey());
+  int32_t unlocked = settings.getInt(traits_.unlockKey);
   if (unlocked == 0) {
-    settings.setInt(unlockKey(), 1);
+    settings.setInt(traits_.unlockKey, 1);
     return;
   }
   engine::GameObject* levels = wired(Levels);
@@ -104,7 +85,7 @@ void LevelScreen::OnLevelSelect(int32_t no) {
 void LevelScreen::OnPlay() {
   if (engine::GameObject* loading = wired(Loading)) loading->setActive(true);
   if (traits_.logsLevels) engine().log().info("levels");
-  engine().settings().setInt(levelKey(), lastno);
+  engine().settings().setInt(traits_.levelKey, lastno);
   engine().loadScene(std::string(traits_.scene));
 }
 

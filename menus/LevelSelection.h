@@ -8,7 +8,8 @@
 // overlay is active in the hierarchy. The scene opens with every overlay but level 1's
 // showing; the screen only ever hides overlays.
 //
-// The six kinds behave alike; they differ in their stored keys and in two debug lines.
+// The modes' screens behave alike; they differ in their stored keys and in two debug lines,
+// all from the mode's definition.
 
 #include <cstdint>
 #include <string_view>
@@ -16,19 +17,24 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/time/routine.h"
+#include "progress/animal_modes.h"
 
-struct AnimalMode;
-
-/// What sets one mode's screen apart from the others.
+/// What sets one screen apart from the others.
 struct LevelScreenTraits {
-  std::string_view modeFlag = {};  // "MHorse": the mode whose keys the screen uses
-  bool logsLevels = true;          // OnPlay writes "levels"
-  bool logsInBeforeNo = false;     // OnLevelSelect writes "in" before "level No"
-  // A screen of no animal mode (the farm run) names its keys and scene itself.
-  std::string_view levelKey = {};
-  std::string_view unlockKey = {};
+  std::string_view levelKey;
+  std::string_view unlockKey;
+  bool logsLevels = true;       // OnPlay writes "levels"
+  bool logsInBeforeNo = false;  // OnLevelSelect writes "in" before "level No"
   std::string_view scene = "Gameplay";
 };
+
+/// The screen of an animal mode: its keys and lines as the definition gives them.
+constexpr LevelScreenTraits levelScreenTraits(const AnimalMode& mode) {
+  return {.levelKey = mode.levelKey,
+          .unlockKey = mode.unlockKey,
+          .logsLevels = mode.screen.logsLevels,
+          .logsInBeforeNo = mode.screen.logsInBeforeNo};
+}
 
 class LevelScreen : public engine::Component {
  public:
@@ -64,37 +70,26 @@ class LevelScreen : public engine::Component {
   /// button has no overlay.
   engine::GameObject* lockOverlay(int32_t no) const;
 
-  std::string_view levelKey() const;
-  std::string_view unlockKey() const;
-
   const LevelScreenTraits& traits_;
   int32_t lastno = 0;
 };
 
-class LevelSelection final : public LevelScreen {
+template <AnimalModeId Id>
+inline constexpr LevelScreenTraits kModeScreenTraits = levelScreenTraits(animalMode(Id));
+
+/// The level screen of one animal mode, registered under the kind its definition names.
+template <AnimalModeId Id>
+class ModeLevelScreen final : public LevelScreen {
  public:
-  LevelSelection();
+  ModeLevelScreen() : LevelScreen(kModeScreenTraits<Id>) {}
 };
-class LevelSelection1 final : public LevelScreen {
- public:
-  LevelSelection1();
-};
-class LevelSelection2 final : public LevelScreen {
- public:
-  LevelSelection2();
-};
-class LevelSelection3 final : public LevelScreen {
- public:
-  LevelSelection3();
-};
-class LevelSelection4 final : public LevelScreen {
- public:
-  LevelSelection4();
-};
-class levelselectiondog final : public LevelScreen {
- public:
-  levelselectiondog();
-};
+
+using LevelSelection = ModeLevelScreen<AnimalModeId::Horse>;
+using LevelSelection1 = ModeLevelScreen<AnimalModeId::Lion>;
+using LevelSelection2 = ModeLevelScreen<AnimalModeId::Sheep>;
+using LevelSelection3 = ModeLevelScreen<AnimalModeId::Cow>;
+using LevelSelection4 = ModeLevelScreen<AnimalModeId::Deer>;
+using levelselectiondog = ModeLevelScreen<AnimalModeId::Dog>;
 
 /// The farm run's screen: ten numbered levels under "LeveNo" and "FUnlockLevels", played in the
 /// scene "FarmRun".

@@ -11,16 +11,7 @@ namespace {
 constexpr size_t kColliderPath[] = {0, 0};
 
 const missions::HerdMode kCow{
-    .levelKey = "CLevel",
-    .levels = {{
-        {"A LandLord purchase cow and buffalo from Animal Market. Go to Animal Market to bring "
-         "them.",
-         5, 30},
-        {"Take Buffalo in to the truck", 6, 30},
-        {"Take them to city farm of landlord", 7, 30},
-        {"Take Cow into Farm", 8, 30},
-        {"Drive Truck to next farm ahead to you and take buffalo in farm", 9, 30},
-    }},
+    .animal = animalMode(AnimalModeId::Cow),
     .colliderPath = kColliderPath,
     .drivesToLevelFive = true,
 };

@@ -11,14 +11,7 @@ namespace {
 constexpr size_t kColliderPath[] = {0};
 
 const missions::HerdMode kDeer{
-    .levelKey = "DLevel",
-    .levels = {{
-        {"Zoo Owner want add more animals in zoo collection..Go to jungle and take Deer ", 5, 30},
-        {"Take Deer to truck", 6, 30},
-        {"Take them to Zoo Safely..", 7, 30},
-        {"Take first Deer in the cage", 8, 30},
-        {"Take Second Deer in the cage", 9, 30},
-    }},
+    .animal = animalMode(AnimalModeId::Deer),
     .colliderPath = kColliderPath,
     .drivesToLevelFive = false,
 };

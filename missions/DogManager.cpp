@@ -17,36 +17,34 @@ using triggers::hide;
 using triggers::show;
 
 namespace {
-constexpr std::string_view kLevelKey = "DogLevel";
+constexpr const AnimalMode& kDog = animalMode(AnimalModeId::Dog);
 }
 
 // The dog's set-up leaves the global time scale alone.
 void DogManager::onStart() {
-  std::optional<int32_t> level = missions::storedLevel(*this, kLevelKey);
+  std::optional<int32_t> level = missions::storedLevel(*this, kDog.levelKey);
   if (!level || !missions::enterLevel(*this, _levels, _player, *level)) return;
   _textoflevel();
 }
 
 void DogManager::_textoflevel() {
-  missions::runLevelStep(*this, engine().settings().getInt(kLevelKey),
+  missions::runLevelStep(*this, engine().settings().getInt(kDog.levelKey),
                          {&DogManager::level1, &DogManager::level2, &DogManager::level3,
                           &DogManager::level4, &DogManager::level5});
 }
 
 // At the wheel, off to the friend's house.
 void DogManager::level1() {
-  missions::showText(*this, _type,
-                     "Land Lord bought a dog from his friend. Go to friend house to pick the "
-                     "dog.");
-  missions::writeTimeLimit(*this, _time, 5, 10);
+  missions::showText(*this, _type, kDog.levels[0].text);
+  missions::writeTimeLimit(*this, _time, kDog.levels[0]);
   missions::pointArrow(*this, _target, _assighntargets, 0);
   anim = firstdog;
 }
 
 // On foot: the dog walks into the truck. The arrow stays as it is.
 void DogManager::level2() {
-  missions::showText(*this, _type, "Take Dog to Truck.");
-  missions::writeTimeLimit(*this, _time, 6, std::nullopt);
+  missions::showText(*this, _type, kDog.levels[1].text);
+  missions::writeTimeLimit(*this, _time, kDog.levels[1]);
   hide(*this, backk);
   missions::setTruckScriptEnabled(*this, _player, false);
   missions::setKinematic(*this, _player, true);
@@ -63,8 +61,8 @@ void DogManager::level2() {
 
 // At the wheel with the dog in the truck; the truck's parking at the hospital lets it out.
 void DogManager::level3() {
-  missions::showText(*this, _type, "Take Dog to hospital for checkup.");
-  missions::writeTimeLimit(*this, _time, 7, std::nullopt);
+  missions::showText(*this, _type, kDog.levels[2].text);
+  missions::writeTimeLimit(*this, _time, kDog.levels[2]);
   show(*this, truckdog);
   anim = truckdog;
   missions::pointArrow(*this, _target, _assighntargets, 1);
@@ -74,8 +72,8 @@ void DogManager::level3() {
 // is until the pickup re-points it.
 void DogManager::level4() {
   hide(*this, backk);
-  missions::showText(*this, _type, "Take Dog to truck and move to the farm.");
-  missions::writeTimeLimit(*this, _time, 8, std::nullopt);
+  missions::showText(*this, _type, kDog.levels[3].text);
+  missions::writeTimeLimit(*this, _time, kDog.levels[3]);
   missions::setTruckScriptEnabled(*this, _player, false);
   missions::setKinematic(*this, _player, true);
   anim = leve4dog;
@@ -95,8 +93,8 @@ void DogManager::level5() {
   missions::hideArrow(*this, _target);
   hide(*this, backk);
   invoke("waitforback", kBackDelay);
-  missions::showText(*this, _type, "Take Dog to the farm for protection of farm.");
-  missions::writeTimeLimit(*this, _time, 9, std::nullopt);
+  missions::showText(*this, _type, kDog.levels[4].text);
+  missions::writeTimeLimit(*this, _time, kDog.levels[4]);
   missions::setTruckScriptEnabled(*this, _player, false);
   missions::setKinematic(*this, _player, true);
   anim = truckdog;

@@ -17,34 +17,26 @@ using triggers::hide;
 using triggers::show;
 
 namespace {
-constexpr std::string_view kLevelKey = "HLevel";
+constexpr const AnimalMode& kHorse = animalMode(AnimalModeId::Horse);
 }
 
 void HorseManager::onStart() {
   engine().time().setTimeScale(1);
-  std::optional<int32_t> level = missions::storedLevel(*this, kLevelKey);
+  std::optional<int32_t> level = missions::storedLevel(*this, kHorse.levelKey);
   if (!level || !missions::enterLevel(*this, _levels, _player, *level)) return;
   _textoflevel();
 }
 
 void HorseManager::_textoflevel() {
-  missions::runLevelStep(*this, engine().settings().getInt(kLevelKey),
+  missions::runLevelStep(*this, engine().settings().getInt(kHorse.levelKey),
                          {&HorseManager::level1, &HorseManager::level2, &HorseManager::level3,
                           &HorseManager::level4, &HorseManager::level5});
 }
 
-namespace {
-void type(const engine::Component& by, const engine::Ref<TypingText>& bar, const char* text) {
-  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(text);
-}
-}  // namespace
-
 // At the wheel: the cameras, controls and bodies stay as the scene lays them out.
 void HorseManager::level1() {
-  type(*this, _type,
-       "Land Lord want his Horses to transport to city from farm. Go to farm and bring the "
-       "horse.");
-  missions::writeTimeLimit(*this, _time, 5, 20);
+  missions::showText(*this, _type, kHorse.levels[0].text);
+  missions::writeTimeLimit(*this, _time, kHorse.levels[0]);
   missions::pointArrow(*this, _target, _assighntargets, 0);
   anim = _1sthorse;
 }
@@ -54,8 +46,8 @@ void HorseManager::level2() {
   missions::followTarget(*this, _targethorse, _2ndhorse);
   anim = _2ndlevelhorse;
   hide(*this, backk);
-  type(*this, _type, "Take horse to truck.");
-  missions::writeTimeLimit(*this, _time, 6, 20);
+  missions::showText(*this, _type, kHorse.levels[1].text);
+  missions::writeTimeLimit(*this, _time, kHorse.levels[1]);
   missions::hideArrow(*this, _target);
   missions::showFollowCamera(*this, _targethorse);
   hide(*this, vxccam);
@@ -71,8 +63,8 @@ void HorseManager::level2() {
 void HorseManager::level3() {
   show(*this, _1sthorsetruck);
   show(*this, _2ndhorsetruck);
-  type(*this, _type, "Drive Truck and take horse to the city.");
-  missions::writeTimeLimit(*this, _time, 7, 20);
+  missions::showText(*this, _type, kHorse.levels[2].text);
+  missions::writeTimeLimit(*this, _time, kHorse.levels[2]);
   missions::pointArrow(*this, _target, _assighntargets, 1);
 }
 
@@ -86,9 +78,9 @@ void HorseManager::level4() {
   show(*this, horsearrowlevel4);
   missions::setTruckScriptEnabled(*this, truck, false);
   anim = _1sthorsetruck;
-  type(*this, _type, "Take first Horse into farm");
+  missions::showText(*this, _type, kHorse.levels[3].text);
   show(*this, _1sthorsetruck);
-  missions::writeTimeLimit(*this, _time, 8, 20);
+  missions::writeTimeLimit(*this, _time, kHorse.levels[3]);
   show(*this, _2ndhorsetruck);
   missions::hideArrow(*this, _target);
   hide(*this, truckcontrolls);
@@ -109,9 +101,9 @@ void HorseManager::level5() {
   show(*this, horsearrowlevel5);
   missions::setTruckScriptEnabled(*this, truck, false);
   missions::followTarget(*this, _targethorse, _2ndhorsetruck);
-  type(*this, _type, "Take second Horse into farm");
+  missions::showText(*this, _type, kHorse.levels[4].text);
   hide(*this, _1sthorsetruck);
-  missions::writeTimeLimit(*this, _time, 9, 20);
+  missions::writeTimeLimit(*this, _time, kHorse.levels[4]);
   show(*this, _2ndhorsetruck);
   missions::hideArrow(*this, _target);
   hide(*this, truckcontrolls);

@@ -85,7 +85,6 @@ class HorseManager : public engine::Component {
   void level3();
   void level4();
   void level5();
-  void handOverOnFoot();
   void hideCoatButtons();
   /// The Button on `holder` (one of the fields), made non-interactable, or nullptr after an
   /// error line.

@@ -17,24 +17,20 @@ using triggers::hide;
 using triggers::show;
 
 namespace {
-constexpr std::string_view kLevelKey = "LLevel";
-
-void type(const engine::Component& by, const engine::Ref<TypingText>& bar, const char* text) {
-  if (TypingText* t = by.wired(bar)) t->ShowDlgBar(text);
-}
+constexpr const AnimalMode& kLion = animalMode(AnimalModeId::Lion);
 }  // namespace
 
 void LionManager::onStart() {
   // A level that cannot be set up still gets its cage: the per-level step shows it first,
   // whatever the stored level.
-  std::optional<int32_t> level = missions::storedLevel(*this, kLevelKey);
+  std::optional<int32_t> level = missions::storedLevel(*this, kLion.levelKey);
   if (level && !missions::enterLevel(*this, _levels, _player, *level)) return;
   _textoflevel();
 }
 
 void LionManager::_textoflevel() {
   show(*this, cage1);
-  missions::runLevelStep(*this, engine().settings().getInt(kLevelKey),
+  missions::runLevelStep(*this, engine().settings().getInt(kLion.levelKey),
                          {&LionManager::level1, &LionManager::level2, &LionManager::level3,
                           &LionManager::level4, &LionManager::level5});
 }
@@ -52,16 +48,16 @@ void LionManager::setCageAnimator(bool enabled) {
 
 // At the wheel, off to the jungle.
 void LionManager::level1() {
-  type(*this, _type, "Zoo Owner want new lion for Zoo. Go to Jungle to bring a lion!");
-  missions::writeTimeLimit(*this, _time, 5, 50);
+  missions::showText(*this, _type, kLion.levels[0].text);
+  missions::writeTimeLimit(*this, _time, kLion.levels[0]);
   missions::pointArrow(*this, _target, _assighntargets, 0);
   anim = firstlion;
 }
 
 // At the wheel with the lion in the truck; the action buttons keep the scene's animal.
 void LionManager::level2() {
-  type(*this, _type, "Take Lion to Zoo for people entertainment.");
-  missions::writeTimeLimit(*this, _time, 6, 50);
+  missions::showText(*this, _type, kLion.levels[1].text);
+  missions::writeTimeLimit(*this, _time, kLion.levels[1]);
   setCageAnimator(false);
   missions::pointArrow(*this, _target, _assighntargets, 1);
   show(*this, trucklion);
@@ -71,9 +67,9 @@ void LionManager::level2() {
 void LionManager::level3() {
   hide(*this, backk);
   show(*this, arrowlevel3);
-  type(*this, _type, "Take Lion to his Zoo cage");
+  missions::showText(*this, _type, kLion.levels[2].text);
   setCageAnimator(true);
-  missions::writeTimeLimit(*this, _time, 8, std::nullopt);
+  missions::writeTimeLimit(*this, _time, kLion.levels[2]);
   missions::setTruckScriptEnabled(*this, _player, false);
   missions::setKinematic(*this, _player, true);
   invoke("waitforback", kBackDelay);
@@ -91,8 +87,8 @@ void LionManager::level3() {
 
 // At the wheel, to fetch the unwell lion from the zoo.
 void LionManager::level4() {
-  type(*this, _type, "Lion is not in good condition. GO to Zoo and take them to hospital.");
-  missions::writeTimeLimit(*this, _time, 9, 50);
+  missions::showText(*this, _type, kLion.levels[3].text);
+  missions::writeTimeLimit(*this, _time, kLion.levels[3]);
   missions::pointArrow(*this, _target, _assighntargets, 2);
   anim = secondlion;
 }
@@ -102,8 +98,8 @@ void LionManager::level5() {
   hide(*this, backk);
   anim = trucklion2;
   missions::setTruckScriptEnabled(*this, _player, false);
-  type(*this, _type, "Take Lion to veterinary Hospital for check up.");
-  missions::writeTimeLimit(*this, _time, 10, 30);
+  missions::showText(*this, _type, kLion.levels[4].text);
+  missions::writeTimeLimit(*this, _time, kLion.levels[4]);
   missions::pointArrow(*this, _target, _assighntargets, 3);
   setCageAnimator(false);
   show(*this, trucklion2);

@@ -11,15 +11,7 @@ namespace {
 constexpr size_t kColliderPath[] = {1};
 
 const missions::HerdMode kSheep{
-    .levelKey = "SLevel",
-    .levels = {{
-        {"A landLord purcahse some sheeps from Animal Market. Go to Animal Market to bring them.",
-         6, 30},
-        {"Take Sheep to truck.", 7, 30},
-        {"Take these Sheeps to LandLord Farm.", 8, 30},
-        {"Take first Sheep into farm.", 9, 30},
-        {"Take Second Sheep into farm.", 10, 30},
-    }},
+    .animal = animalMode(AnimalModeId::Sheep),
     .colliderPath = kColliderPath,
     .drivesToLevelFive = false,
 };

@@ -12,7 +12,7 @@ using triggers::show;
 std::optional<int32_t> enterHerdLevel(engine::Component& script, const HerdFields& f,
                                       const HerdMode& mode) {
   script.engine().time().setTimeScale(1);
-  std::optional<int32_t> level = storedLevel(script, mode.levelKey);
+  std::optional<int32_t> level = storedLevel(script, mode.animal.levelKey);
   if (!level || !enterLevel(script, f.levels, f.player, *level)) return std::nullopt;
   return level;
 }
@@ -21,12 +21,12 @@ namespace {
 
 void brief(const engine::Component& script, const HerdFields& f, const LevelBrief& b) {
   showText(script, f.type, b.text);
-  writeTimeLimit(script, f.time, b.minutes, b.seconds);
+  writeTimeLimit(script, f.time, b);
 }
 
 // At the wheel, off to fetch the animals.
 void level1(engine::Component& s, const HerdFields& f, const HerdMode& m) {
-  brief(s, f, m.levels[0]);
+  brief(s, f, m.animal.levels[0]);
   pointArrow(s, f.arrow, f.arrowTargets, 0);
   f.anim = f.firstLevelAnimal;
 }
@@ -41,7 +41,7 @@ void level2(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   setTruckScriptEnabled(s, f.player, false);
   setKinematic(s, f.player, true);
   f.anim = f.secondLevelAnimal;
-  brief(s, f, m.levels[1]);
+  brief(s, f, m.animal.levels[1]);
   hideArrow(s, f.arrow);
   hide(s, f.vehicleCamera);
   show(s, f.walkingControls);
@@ -54,7 +54,7 @@ void level2(engine::Component& s, const HerdFields& f, const HerdMode& m) {
 void level3(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   show(s, f.truckAnimal1);
   show(s, f.truckAnimal2);
-  brief(s, f, m.levels[2]);
+  brief(s, f, m.animal.levels[2]);
   pointArrow(s, f.arrow, f.arrowTargets, 1);
   setTruckScriptEnabled(s, f.player, false);
 }
@@ -80,7 +80,7 @@ void level4(engine::Component& s, const HerdFields& f, const HerdMode& m) {
   show(s, f.truckAnimal2);
   release(s, f.truckAnimal1, m);
   setTruckScriptEnabled(s, f.player, false);
-  brief(s, f, m.levels[3]);
+  brief(s, f, m.animal.levels[3]);
   hideArrow(s, f.arrow);
   hide(s, f.drivingControls);
   show(s, f.walkingControls);
@@ -101,7 +101,7 @@ void level5OnFoot(engine::Component& s, const HerdFields& f, const HerdMode& m) 
   show(s, f.truckAnimal2);
   release(s, f.truckAnimal2, m);
   setTruckScriptEnabled(s, f.player, false);
-  brief(s, f, m.levels[4]);
+  brief(s, f, m.animal.levels[4]);
   hideArrow(s, f.arrow);
   s.invoke("waitforback", kHerdBackDelay);
   setKinematic(s, f.player, true);
@@ -117,7 +117,7 @@ void level5AtTheWheel(engine::Component& s, const HerdFields& f, const HerdMode&
   followTarget(s, f.followCamera, f.truckAnimal2);
   f.anim = f.truckAnimal2;
   show(s, f.truckAnimal2);
-  brief(s, f, m.levels[4]);
+  brief(s, f, m.animal.levels[4]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "missions/mission_steps.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "progress/animal_modes.h"
 
 namespace engine {
 class FollowCamera;
@@ -25,19 +26,10 @@ class TypingText;
 
 namespace missions {
 
-/// A level's mission text and its time limit as whole minutes and seconds.
-struct LevelBrief {
-  std::string_view text;
-  float minutes;
-  float seconds;
-};
-
 /// What sets one herd mode apart from the others.
 struct HerdMode {
-  /// The stored key of the mode's level number ("SLevel").
-  std::string_view levelKey;
-  /// Levels 1 to 5.
-  std::array<LevelBrief, kLevelCount> levels;
+  /// The mode's definition: its level key and the levels' mission texts.
+  const AnimalMode& animal;
   /// Child indices from a truck animal down to the mesh collider it walks with, outermost
   /// first.
   std::span<const size_t> colliderPath;

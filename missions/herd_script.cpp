@@ -38,7 +38,7 @@ void HerdScript::onStart() {
 }
 
 void HerdScript::_textoflevel() {
-  runHerdLevel(*this, fields(), mode(), engine().settings().getInt(mode().levelKey));
+  runHerdLevel(*this, fields(), mode(), engine().settings().getInt(mode().animal.levelKey));
 }
 
 void HerdScript::_upmoveSheep() {

@@ -148,6 +148,11 @@ void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>&
   if (seconds) t->Seconds = *seconds;
 }
 
+void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,
+                    const LevelBrief& level) {
+  writeTimeLimit(by, countdown, level.minutes, level.seconds);
+}
+
 Human_Controller1* actionWalker(const engine::Component& by, const engine::ObjectRef& anim) {
   return partOf<Human_Controller1>(by, anim, "Human_Controller1");
 }

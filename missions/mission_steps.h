@@ -14,6 +14,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "progress/animal_modes.h"
 
 namespace engine {
 class FollowCamera;
@@ -75,6 +76,9 @@ void showText(const engine::Component& by, const engine::Ref<TypingText>& bar,
 /// Writes a level's time limit into the countdown; `seconds` nullopt leaves its seconds.
 void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,
                     float minutes, std::optional<float> seconds);
+/// Writes the time limit of `level`, as the mode's definition gives it.
+void writeTimeLimit(const engine::Component& by, const engine::Ref<TimeCounter>& countdown,
+                    const LevelBrief& level);
 
 /// The walker of the animal the action buttons drive, looked up afresh at every press; nullptr
 /// after one error line when `anim` is unwired or carries none.

@@ -9,9 +9,9 @@
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "progress/LevelAnimals.h"
 #include "progress/TimeCounter.h"
-#include "triggers/LevelAnimals.h"
-#include "triggers/detectanimal1.h"
+#include "progress/loading_volume.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool isNumberedLevel(int32_t level) {
 // a walker may be off simply because the animal's turn has not come.
 bool isLoaded(const engine::GameObject& animal) {
   const engine::GameObject* holder = animal.parent();
-  return holder && holder->getComponent<detectanimal1>();
+  return holder && holder->getComponent<LoadingVolume>();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "progress/MoodManager.h"
 
-#include <array>
-
 #include "analytics/CustomAnalytics.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -10,12 +8,7 @@
 #include "progress/animal_modes.h"
 
 RC_REGISTER_COMPONENT(MoodManager, [](auto& k) {
-  k.field("_HorseMode", &MoodManager::HorseMode);
-  k.field("_LionMode", &MoodManager::LionMode);
-  k.field("_SheepMode", &MoodManager::SheepMode);
-  k.field("_CowMode", &MoodManager::CowMode);
-  k.field("_DeerMode", &MoodManager::DeerMode);
-  k.field("_dogMode", &MoodManager::_dogMode);
+  MoodManager::declareModeFields(k, &AnimalMode::environmentField);
   k.field("_pausepannel", &MoodManager::_pausepannel);
   k.operation("_pause", &MoodManager::_pause);
   k.operation("_resume", &MoodManager::_resume);
@@ -28,11 +21,7 @@ void MoodManager::onCreate() {
   engine().time().setTimeScale(1);
   const AnimalMode* mode = activeMode(engine().settings());
   if (!mode) return;
-  // In the order of kAnimalModes.
-  const std::array<const engine::ObjectRef*, kAnimalModes.size()> roots{
-      &HorseMode, &LionMode, &SheepMode, &CowMode, &DeerMode, &_dogMode};
-  const auto index = static_cast<size_t>(mode - kAnimalModes.data());
-  if (engine::GameObject* root = wired(*roots[index])) root->setActive(true);
+  if (engine::GameObject* root = wired(ofMode(mode->id))) root->setActive(true);
 }
 
 void MoodManager::_pause() {

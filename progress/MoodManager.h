@@ -7,16 +7,12 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "progress/mode_fields.h"
 
-class MoodManager : public engine::Component {
+/// Holds each mode's environment root under the mode's `environmentField`; the roots wait
+/// inactive in the scene and only the chosen one is activated.
+class MoodManager : public engine::Component, public ModeFields<engine::ObjectRef, MoodManager> {
  public:
-  // Environment roots, inactive in the scene; only the chosen one is activated.
-  engine::ObjectRef HorseMode;  // "_HorseMode"
-  engine::ObjectRef LionMode;   // "_LionMode"
-  engine::ObjectRef SheepMode;  // "_SheepMode"
-  engine::ObjectRef CowMode;    // "_CowMode"
-  engine::ObjectRef DeerMode;   // "_DeerMode"
-  engine::ObjectRef _dogMode;
   engine::ObjectRef _pausepannel;
 
   void onCreate() override;

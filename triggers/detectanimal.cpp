@@ -10,17 +10,10 @@
 #include "platform/physics/physics.h"
 #include "triggers/delivery_success.h"
 
-namespace {
-
-bool modeOn(engine::Component& by, std::string_view flag) {
-  return isModeOn(by.engine().settings(), animalModeByFlag(flag));
-}
-
-}  // namespace
-
 void detectanimal::onStart() {
-  // In lion mode the cage stands open from the start.
-  if (modeOn(*this, "MLion")) setDoor(true);
+  // A cage stands open from the start.
+  for (const AnimalMode& mode : kAnimalModes)
+    if (mode.delivery == Delivery::Cage && isModeOn(engine().settings(), mode)) setDoor(true);
 }
 
 void detectanimal::setDoor(bool open) {
@@ -30,43 +23,61 @@ void detectanimal::setDoor(bool open) {
 void detectanimal::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& collider = other.gameObject();
   engine().log().info(collider.tag());
+  engine::SettingsStore& settings = engine().settings();
   if (collider.compareTag("animal")) {
-    if (modeOn(*this, "MHorse")) deliverHorse(collider, 0);
-    if (modeOn(*this, "MLion")) {
-      if (engine::GameObject* lion = collider.parent()) {
-        if (auto* clips = lion->getComponent<engine::Animation>())
-          clips->crossFade("Idle");
-        else
-          engine().log().error(kindName() + " on " + gameObject().path() + ": the lion " +
-                               lion->path() + " has no Animation to idle");
+    for (const AnimalMode& mode : kAnimalModes) {
+      if (!isModeOn(settings, mode)) continue;
+      switch (mode.delivery) {
+        case Delivery::Horse:
+          deliverHorse(collider, mode, 0);
+          break;
+        case Delivery::Cage:
+          shutInCage(collider, mode);
+          break;
+        case Delivery::Plain:
+          runDeliverySuccess(*this, mode, _levelComplete);
+          break;
       }
-      if (engine::GameObject* controls = wired(lioncontrols)) controls->setActive(false);
-      setDoor(false);
-      startRoutine(waitdoor());
     }
-    for (std::string_view flag : {"MSheep", "MCow", "MDeer", "MDog"})
-      if (modeOn(*this, flag)) runDeliverySuccess(*this, animalModeByFlag(flag), _levelComplete);
   }
-  if (collider.compareTag("animal1") && modeOn(*this, "MHorse")) deliverHorse(collider, 1);
+  if (collider.compareTag("animal1")) {
+    for (const AnimalMode& mode : kAnimalModes)
+      if (mode.delivery == Delivery::Horse && isModeOn(settings, mode))
+        deliverHorse(collider, mode, 1);
+  }
 }
 
-void detectanimal::deliverHorse(engine::GameObject& collider, size_t standingHorse) {
+void detectanimal::shutInCage(engine::GameObject& collider, const AnimalMode& mode) {
+  if (engine::GameObject* animal = collider.parent()) {
+    if (auto* clips = animal->getComponent<engine::Animation>())
+      clips->crossFade("Idle");
+    else
+      engine().log().error(kindName() + " on " + gameObject().path() + ": the " +
+                           std::string(mode.name) + " " + animal->path() +
+                           " has no Animation to idle");
+  }
+  if (engine::GameObject* controls = wired(lioncontrols)) controls->setActive(false);
+  setDoor(false);
+  startRoutine(waitdoor(mode));
+}
+
+void detectanimal::deliverHorse(engine::GameObject& collider, const AnimalMode& mode,
+                                size_t standingHorse) {
   if (standingHorse < _horse.size() && _horse[standingHorse])
     _horse[standingHorse]->setActive(true);
   else
     engine().log().error(kindName() + " on " + gameObject().path() + ": _horse has no element " +
                          std::to_string(standingHorse) + " to show in the farm");
   if (engine::GameObject* walking = collider.parent()) walking->setActive(false);
-  runDeliverySuccess(*this, animalModeByFlag("MHorse"), _levelComplete);
+  runDeliverySuccess(*this, mode, _levelComplete);
 }
 
-engine::Routine detectanimal::waitdoor() {
+engine::Routine detectanimal::waitdoor(const AnimalMode& mode) {
   co_await engine::waitSeconds(kDoorDelay);
   engine().time().setTimeScale(0);
   if (engine::GameObject* panel = wired(_levelComplete)) panel->setActive(true);
-  const AnimalMode& lion = animalModeByFlag("MLion");
-  unlockNext(engine().settings(), lion);
-  recordGameplayEvent(std::string(lion.successEvent));
+  unlockNext(engine().settings(), mode);
+  recordGameplayEvent(std::string(mode.successEvent));
 }
 
 RC_REGISTER_COMPONENT(detectanimal, [](auto& k) {

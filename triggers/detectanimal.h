@@ -1,7 +1,7 @@
 #pragma once
-// The destination volume an animal is walked into (farm, cage, zoo): it completes the level.
-// Horses are swapped for the ones standing in the farm; the lion is shut in its cage and the
-// level ends when the door has had time to close.
+// The destination volume an animal is walked into (farm, cage, zoo): it completes the level
+// as the mode's `delivery` says. Horses are swapped for the ones standing in the farm; a caged
+// animal (the lion) is shut in and the level ends when the door has had time to close.
 
 #include <vector>
 
@@ -12,6 +12,7 @@
 namespace engine {
 class Animator;
 }
+struct AnimalMode;
 
 class detectanimal : public engine::Component {
  public:
@@ -31,7 +32,8 @@ class detectanimal : public engine::Component {
   static constexpr float kDoorDelay = 5;
 
  private:
-  engine::Routine waitdoor();
-  void deliverHorse(engine::GameObject& collider, size_t standingHorse);
+  engine::Routine waitdoor(const AnimalMode& mode);
+  void deliverHorse(engine::GameObject& collider, const AnimalMode& mode, size_t standingHorse);
+  void shutInCage(engine::GameObject& collider, const AnimalMode& mode);
   void setDoor(bool open);
 };

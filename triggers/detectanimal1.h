@@ -8,10 +8,11 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "progress/loading_volume.h"
 
 class playerscript;
 
-class detectanimal1 : public engine::Component {
+class detectanimal1 : public LoadingVolume {
  public:
   /// The truck's trigger component: its fields name the cameras, controls and panels.
   engine::Ref<playerscript> _player;

@@ -9,7 +9,7 @@ void levecomletee::onTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().compareTag("animal")) return;
   for (const AnimalMode& mode : kAnimalModes)
     if (isModeOn(engine().settings(), mode))
-      runDeliverySuccess(*this, mode, _levelcomplete, plainVolumeBound(mode));
+      runDeliverySuccess(*this, mode, _levelcomplete, mode.plainVolumeBound);
 }
 
 RC_REGISTER_COMPONENT(levecomletee,

@@ -1,6 +1,6 @@
 #include "triggers/playerscript.h"
 
-#include <array>
+#include <optional>
 #include <string>
 
 #include "analytics/CustomAnalytics.h"
@@ -14,8 +14,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
+#include "progress/LevelAnimals.h"
 #include "progress/animal_modes.h"
-#include "triggers/LevelAnimals.h"
 #include "triggers/wired_switches.h"
 
 using triggers::hide;
@@ -36,14 +36,7 @@ bool parkingBarFull(engine::Image* bar) {
 }  // namespace
 
 const engine::ObjectRef* playerscript::modeControls(const AnimalMode& mode) const {
-  // In the order of kAnimalModes; a test pins that each is the field the table names.
-  const std::array<const engine::ObjectRef*, kAnimalModes.size()> controls{
-      &_horsecontrols, &lioncontrolsl, &sheepcontrols, &cowcontrols, &deercontrols, &dogcontrols};
-  return controls[static_cast<size_t>(&mode - kAnimalModes.data())];
-}
-
-int32_t playerscript::key(std::string_view name) const {
-  return engine().settings().getInt(name);
+  return &ofMode(mode.id);
 }
 
 void playerscript::onCreate() {
@@ -60,7 +53,8 @@ void playerscript::onCreate() {
 
 void playerscript::onStart() {
   startRoutine(wait());
-  if (key("MLion") == 1) {
+  for (const AnimalMode& mode : kAnimalModes) {
+    if (!mode.nextDestinationOnCube || !isModeOn(engine().settings(), mode)) continue;
     engine::GameObject* point = wired(_nextdestipoint);
     engine::GameObject* cube = wired(_cube);
     if (point && cube) {
@@ -167,34 +161,36 @@ void playerscript::completeParking(engine::GameObject& volume) {
   handOverToAnimal();
   if (engine::Image* bar = wired(_parkingimg)) bar->setFillAmount(0);
 
-  const bool lionMode = key("MLion") == 1;
-  const int32_t lionLevel = key("LLevel");
-  // The lion's level decides the next destination only in lion mode; the other modes reveal
-  // it here and hide it again below where their level needs that.
-  if (!lionMode || lionLevel <= 4) show(*this, _nextdestipoint);
-  if (key("MHorse") == 1 && key("HLevel") == 1) show(*this, _nextdestipoint);
-  if (key("MSheep") == 1 && key("SLevel") == 1) show(*this, _nextdestipoint);
-  if (key("MCow") == 1) {
-    if (key("CLevel") == 5) {
+  // Each mode's rules, in the table's order: a later mode's step may undo an earlier one's
+  // when a damaged store has two flags set.
+  engine::SettingsStore& settings = engine().settings();
+  bool revealNext = true;
+  for (const AnimalMode& mode : kAnimalModes) {
+    const std::optional<int32_t> above = mode.parking.holdsNextAbove;
+    if (above && isModeOn(settings, mode) && levelOf(settings, mode) > *above) revealNext = false;
+  }
+  if (revealNext) show(*this, _nextdestipoint);
+  for (const AnimalMode& mode : kAnimalModes) {
+    const ParkingRules& rules = mode.parking;
+    if (rules.opensDoorAt && levelOf(settings, mode) == *rules.opensDoorAt) openDoor();
+    if (!isModeOn(settings, mode)) continue;
+    const int32_t level = levelOf(settings, mode);
+    if (rules.releasesAnimalAt == level) {
       releaseAnimal();
       hide(*this, _nextdestipoint);
-    } else if (key("CLevel") == 1) {
+    } else if (rules.revealsNextAt == level) {
       show(*this, _nextdestipoint);
     }
   }
-  if (key("MDeer") == 1 && key("DLevel") == 1) show(*this, _nextdestipoint);
-  if (lionLevel == 5) {
-    if (engine::Animator* door = wired(_door)) {
-      door->setEnabled(true);
-      door->setBool("doorOpen", true);
-    }
-  }
-  if (key("MDog") == 1 && key("DogLevel") == 3) {
-    releaseAnimal();
-    hide(*this, _nextdestipoint);
-  }
   letAnimalWalk();
   volume.destroy();
+}
+
+void playerscript::openDoor() {
+  if (engine::Animator* door = wired(_door)) {
+    door->setEnabled(true);
+    door->setBool("doorOpen", true);
+  }
 }
 
 void playerscript::completePark1() {
@@ -255,11 +251,11 @@ void playerscript::onTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().compareTag("Finish") || levelEnded_) return;
   levelEnded_ = true;
   engine().time().setTimeScale(0);
-  // Every mode whose flag is set opens its next level; dog level 5 has no level 6 to open.
+  // Every mode whose flag is set opens its next level, up to the mode's bound.
   engine::SettingsStore& settings = engine().settings();
   for (const AnimalMode& mode : kAnimalModes) {
     if (!isModeOn(settings, mode)) continue;
-    if (mode.flag == "MDog" && levelOf(settings, mode) > 4) continue;
+    if (levelOf(settings, mode) > mode.finishUnlockBound) continue;
     unlockNext(settings, mode);
   }
   show(*this, LevelComplete);
@@ -322,12 +318,7 @@ RC_REGISTER_COMPONENT(playerscript, [](auto& k) {
   k.field("levelfail", &playerscript::levelfail);
   k.field("_1stanimal", &playerscript::_1stanimal);
   k.field("_cube", &playerscript::_cube);
-  k.field("_horsecontrols", &playerscript::_horsecontrols);
-  k.field("lioncontrolsl", &playerscript::lioncontrolsl);
-  k.field("sheepcontrols", &playerscript::sheepcontrols);
-  k.field("cowcontrols", &playerscript::cowcontrols);
-  k.field("deercontrols", &playerscript::deercontrols);
-  k.field("dogcontrols", &playerscript::dogcontrols);
+  playerscript::declareModeFields(k, &AnimalMode::controlsField);
   k.field("_door", &playerscript::_door);
   k.field("parkingimgg", &playerscript::parkingimgg);
   k.field("backk", &playerscript::backk);

@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/time/routine.h"
+#include "progress/mode_fields.h"
 
 namespace engine {
 class Animator;
@@ -18,9 +19,8 @@ class Image;
 class RigidBody;
 }  // namespace engine
 
-struct AnimalMode;
-
-class playerscript : public engine::Component {
+/// Holds each mode's walking controls under the mode's `controlsField`.
+class playerscript : public engine::Component, public ModeFields<engine::ObjectRef, playerscript> {
  public:
   /// The parking bar; its fill amount (0 to 1) is the parking progress.
   engine::Ref<engine::Image> _parkingimg;
@@ -41,12 +41,6 @@ class playerscript : public engine::Component {
   engine::ObjectRef _1stanimal;
   /// In lion mode `_nextdestipoint` starts where this object stands.
   engine::ObjectRef _cube;
-  engine::ObjectRef _horsecontrols;
-  engine::ObjectRef lioncontrolsl;
-  engine::ObjectRef sheepcontrols;
-  engine::ObjectRef cowcontrols;
-  engine::ObjectRef deercontrols;
-  engine::ObjectRef dogcontrols;
   /// A door with the boolean parameter "doorOpen".
   engine::Ref<engine::Animator> _door;
   /// The frame of the parking bar.
@@ -73,12 +67,12 @@ class playerscript : public engine::Component {
   engine::Routine wait();
   engine::Routine waitfail();
 
-  int32_t key(std::string_view name) const;
   engine::RigidBody* truckBody();
   void setTruckKinematic(bool kinematic);
   void holdTruck(engine::GameObject& volume);
   void completeParking(engine::GameObject& volume);
   void completePark1();
+  void openDoor();
   /// The steps both parking completions begin with: truck off, cameras and controls over.
   void handOverToAnimal();
   void releaseAnimal();

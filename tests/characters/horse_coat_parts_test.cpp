@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "characters/materialschangeshorse.h"
+#include "missions/materialschangeshorse.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/data/scene_catalog.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "characters/materialschangeshorse.h"
+#include "missions/materialschangeshorse.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"

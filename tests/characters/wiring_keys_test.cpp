@@ -1,5 +1,6 @@
-// The wiring keys that scene files use for the walkers, the small scene components and the
-// animation and audio kinds: exact spelling, declared order, and the button operations.
+// The wiring keys that scene files use for the walkers, the small scene components, the
+// animation and audio kinds and the kinds that hold something per animal mode: exact
+// spelling, declared order, and the button operations.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@ TEST(WiringKeys, KindsDeclareTheirFieldsAndOperationsLetterForLetter) {
     std::vector<std::string> fields;
     std::vector<std::string> operations;
   };
+  const std::vector<std::string> kScreenFields{"Levels", "Loading"};
+  const std::vector<std::string> kScreenOperations{"OnLevelSelect", "OnPlay", "FireBaseCalling",
+                                                   "OnBack", "OnMoreApps"};
   const Case cases[] = {
       {"Human_Controller1",
        {"moveSpeed", "turnSpeed", "forward", "backward", "left", "right", "stop", "axis",
@@ -35,6 +39,45 @@ TEST(WiringKeys, KindsDeclareTheirFieldsAndOperationsLetterForLetter) {
       {"Animator", {"parameters", "states", "transitions"}, {}},
       {"AudioSource", {"clip", "pitch", "loop", "volume", "playOnEnable", "group"}, {}},
       {"AudioListener", {}, {}},
+      // Kinds whose per-mode fields, operations or names come from the modes' definitions.
+      {"playerscript",
+       {"_parkingimg",
+        "_back",
+        "_sheep",
+        "_vxcCam",
+        "maincam",
+        "truckcontrol",
+        "animalcontroller",
+        "_nextdestipoint",
+        "LevelComplete",
+        "levelfail",
+        "_1stanimal",
+        "_cube",
+        "_horsecontrols",
+        "lioncontrolsl",
+        "sheepcontrols",
+        "cowcontrols",
+        "deercontrols",
+        "dogcontrols",
+        "_door",
+        "parkingimgg",
+        "backk"},
+       {}},
+      {"MoodManager",
+       {"_HorseMode", "_LionMode", "_SheepMode", "_CowMode", "_DeerMode", "_dogMode",
+        "_pausepannel"},
+       {"_pause", "_resume", "_restart", "_home", "_Next"}},
+      {"ModeSelection",
+       {},
+       {"_horsemood", "_lionemood", "_sheepemood", "_cowmood", "_Deermood", "_Dogmood", "_farmrun",
+        "_back"}},
+      {"LevelSelection", kScreenFields, kScreenOperations},
+      {"LevelSelection1", kScreenFields, kScreenOperations},
+      {"LevelSelection2", kScreenFields, kScreenOperations},
+      {"LevelSelection3", kScreenFields, kScreenOperations},
+      {"LevelSelection4", kScreenFields, kScreenOperations},
+      {"levelselectiondog", kScreenFields, kScreenOperations},
+      {"levelselectionfarm", kScreenFields, kScreenOperations},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

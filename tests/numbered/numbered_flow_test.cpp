@@ -14,9 +14,9 @@
 #include "platform/ui/text.h"
 #include "progress/FarmRunUnlock.h"
 #include "progress/GameManager.h"
+#include "progress/LevelAnimals.h"
 #include "progress/TimeCounter.h"
 #include "tests/truck/trigger_scene.h"
-#include "triggers/LevelAnimals.h"
 #include "triggers/detectanimal1.h"
 #include "triggers/playerscript.h"
 

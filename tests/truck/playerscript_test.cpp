@@ -16,8 +16,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/waypoint_mover.h"
+#include "progress/LevelAnimals.h"
 #include "tests/truck/trigger_scene.h"
-#include "triggers/LevelAnimals.h"
 #include "triggers/playerscript.h"
 
 namespace {
@@ -84,12 +84,12 @@ struct TruckScene : trigger_test::TriggerScene {
     ps->LevelComplete = levelComplete;
     ps->levelfail = levelFail;
     ps->_cube = cube;
-    ps->_horsecontrols = controls[0];
-    ps->lioncontrolsl = controls[1];
-    ps->sheepcontrols = controls[2];
-    ps->cowcontrols = controls[3];
-    ps->deercontrols = controls[4];
-    ps->dogcontrols = controls[5];
+    ps->ofMode(AnimalModeId::Horse) = controls[0];
+    ps->ofMode(AnimalModeId::Lion) = controls[1];
+    ps->ofMode(AnimalModeId::Sheep) = controls[2];
+    ps->ofMode(AnimalModeId::Cow) = controls[3];
+    ps->ofMode(AnimalModeId::Deer) = controls[4];
+    ps->ofMode(AnimalModeId::Dog) = controls[5];
     ps->_door = door;
     ps->parkingimgg = frame_;
     ps->backk = backk;
@@ -178,12 +178,12 @@ TEST_F(TruckTriggers, CreationPicksTheWalkingControlsOfTheFirstModeSet) {
     for (const char* name : {"H", "L", "S", "C", "D", "Dog", "Wired"})
       objects.push_back(&s->createObject({.name = name}));
     auto& p = s->createObject({.name = "Truck"}).addComponent<playerscript>();
-    p._horsecontrols = objects[0];
-    p.lioncontrolsl = objects[1];
-    p.sheepcontrols = objects[2];
-    p.cowcontrols = objects[3];
-    p.deercontrols = objects[4];
-    p.dogcontrols = objects[5];
+    p.ofMode(AnimalModeId::Horse) = objects[0];
+    p.ofMode(AnimalModeId::Lion) = objects[1];
+    p.ofMode(AnimalModeId::Sheep) = objects[2];
+    p.ofMode(AnimalModeId::Cow) = objects[3];
+    p.ofMode(AnimalModeId::Deer) = objects[4];
+    p.ofMode(AnimalModeId::Dog) = objects[5];
     p.animalcontroller = objects[6];
     for (auto& [flag, value] : c.flags)
       e.settings().setInt(flag, value);
@@ -194,7 +194,7 @@ TEST_F(TruckTriggers, CreationPicksTheWalkingControlsOfTheFirstModeSet) {
 
 TEST_F(TruckTriggers, UnwiredControlsOfTheModeAreNamedAndTheSceneWiringStays) {
   set("MCow", 1);
-  ps->cowcontrols.reset();
+  ps->ofMode(AnimalModeId::Cow).reset();
   start();
   EXPECT_EQ(ps->animalcontroller.get(), controls[6]);
   EXPECT_EQ(errorsNaming("cowcontrols"), 1) << log.errors().size();

@@ -1,4 +1,4 @@
-#include "characters/materialschangeshorse.h"
+#include "missions/materialschangeshorse.h"
 
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "platform/core/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh_renderer.h"
+#include "progress/animal_modes.h"
 
 namespace {
 constexpr std::string_view kLevel1Coat = "horse1cl";
@@ -43,7 +44,7 @@ void materialschangeshorse::dress(const std::vector<engine::Ref<engine::MeshRend
 
 void materialschangeshorse::chooseCoat(int32_t coat) {
   engine::SettingsStore& settings = engine().settings();
-  const int32_t level = settings.getInt("HLevel");
+  const int32_t level = settings.getInt(animalMode(AnimalModeId::Horse).levelKey);
   if (level == 2) {
     dress(_horse2, "_horse2", coat);
     settings.setInt(kLevel2Coat, coat);

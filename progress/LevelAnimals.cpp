@@ -1,4 +1,4 @@
-#include "triggers/LevelAnimals.h"
+#include "progress/LevelAnimals.h"
 
 #include "platform/core/registry.h"
 
