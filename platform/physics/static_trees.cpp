@@ -9,6 +9,8 @@
 
 namespace engine {
 
+/// Puts a static collider's pieces, all made, in their tree: a trigger's in `staticTriggers`,
+/// a solid's that no body has come near yet in `dormantSolids`.
 void PhysicsWorld::Impl::insertPieces(ColliderRecord& rec, bool staticTrigger, bool dormantSolid) {
   // The pieces are all made before their places are taken: the tree keeps their addresses.
   auto insert = [&](b2DynamicTree& tree) {
@@ -30,6 +32,7 @@ void PhysicsWorld::Impl::insertPieces(ColliderRecord& rec, bool staticTrigger, b
   }
 }
 
+/// Takes a static collider's pieces out of the tree they are in.
 void PhysicsWorld::Impl::removePieces(ColliderRecord& rec) {
   if (rec.dormant) {
     for (ColliderRecord::StaticPiece& piece : rec.pieces)
