@@ -70,13 +70,11 @@ class RigidBody final : public Component {
   Vec3 velocity() const;
   /// Ignored for a kinematic body, which moves only by movePosition and by code.
   void setVelocity(Vec3 v);
-  /// Turning speed about the vertical axis, degrees per second (positive turns right).
-  float angularVelocity() const;
+  /// Sets the turning speed about the vertical axis, degrees per second (positive turns
+  /// right); ignored for a kinematic body.
   void setAngularVelocity(float degreesPerSecond);
   /// Pushes the body with a force in world units (newtons) at its centre, for this step.
   void addForce(Vec3 force);
-  /// Turns the body with a torque about the vertical axis (positive turns right).
-  void addTorque(float torque);
 
   void onCreate() override;
   void onEnable() override;
