@@ -44,7 +44,6 @@ std::string printableLine(std::string_view text) {
     } else if (c == '\r') {
       out += "\\r";
     } else {
-      // Written as the scene reader writes them, so a byte reads the same in every message.
       for (int b = 0; b < (c1 ? 2 : 1); ++b) {
         auto v = static_cast<unsigned char>(text[i + b]);
         out += "\\x";

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/log.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -18,24 +20,8 @@
 namespace engine::json {
 
 std::string oneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c != 0x7f) {
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
+  // The log's escaping, so that a byte of a scene file reads the same in every message.
+  return printableLine(text);
 }
 
 // Bytes that may stand in a text as they are: not '"', '\\', a control character or part of a

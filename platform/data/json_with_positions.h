@@ -47,8 +47,8 @@ class Document {
   size_t members_ = 0;
 };
 
-/// `text` fit for one line of a message: control characters are written as escapes (\n,
-/// \t, \x01), so that data cannot break an error line in two or forge another.
+/// `text` fit for one line of a message, escaped as the log escapes it (`printableLine`), so
+/// that data cannot break an error line in two or forge another.
 std::string oneLine(std::string_view text);
 
 struct ParseError {

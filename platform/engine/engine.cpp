@@ -76,15 +76,6 @@ void Engine::removeSceneListener(int id) {
   if (id >= 0 && id < static_cast<int>(sceneListeners_.size())) sceneListeners_[id] = nullptr;
 }
 
-void Engine::removeFrameListener(int id) {
-  if (id >= 0 && id < static_cast<int>(frameListeners_.size())) frameListeners_[id] = nullptr;
-}
-
-int Engine::onFrameEnd(std::function<void()> listener) {
-  frameListeners_.push_back(std::move(listener));
-  return static_cast<int>(frameListeners_.size()) - 1;
-}
-
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
   for (EngineSystem* s : systemsNow())
     s->sceneEnding(*scene_);
@@ -164,9 +155,6 @@ void Engine::step(double unscaledSeconds) {
   // 6. end of frame
   endOfFrame();
   inFrame_ = false;
-  // 7. draw
-  for (auto& listener : frameListeners_)
-    if (listener) listener();
 }
 
 void Engine::endOfFrame() {

@@ -1,16 +1,7 @@
 #pragma once
 // The engine: one running scene, the clock, routines, the log, stored settings, and the
-// systems (physics, input, audio, services) that plug into the frame.
-//
-// One frame, in order:
-//   1. start-ups     pending onStart of components enabled since the last frame
-//   2. fixed steps   0 or more: components' onFixedStep, then each system's fixed step
-//                    (physics simulates and delivers its reports)
-//   3. frame         components' onFrame
-//   4. routines      due routines, then due delayed calls
-//   5. late          components' onLateFrame, then systems' late step (cameras)
-//   6. end of frame  destroys, a pending scene load, systems' end of frame (settings commit)
-//   7. draw          frame listeners (the window front end draws here)
+// systems (physics, input, audio, services) that plug into the frame. The frame's phases and
+// the systems' order in them: frame_phases.h.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_host.h"
+#include "platform/engine/frame_phases.h"
 #include "platform/time/routine.h"
 #include "platform/time/time.h"
 
@@ -49,8 +41,9 @@ struct Environment {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  /// Systems step in ascending order; ties in order of creation.
-  virtual int order() const { return 0; }
+  /// The system's slot (a `SystemSlot`): systems step in ascending order, ties in order of
+  /// creation.
+  virtual int order() const { return SystemSlot::Shared; }
   virtual void fixedStep(float /*dt*/) {}
   virtual void lateStep() {}
   virtual void endOfFrame() {}
@@ -145,9 +138,6 @@ class Engine : private SceneHost {
   /// Runs one frame of `unscaledSeconds`; a longer frame than `Time::kMaxFrameDelta` (0.25 s)
   /// counts as that long, and at most `Time::kMaxFixedStepsPerFrame` fixed steps run in it.
   void step(double unscaledSeconds);
-  /// Called after each frame (drawing).
-  int onFrameEnd(std::function<void()> listener);
-  void removeFrameListener(int id);
 
   /// Asks the front end to quit after this frame.
   void requestQuit() { quitRequested_ = true; }
@@ -193,7 +183,6 @@ class Engine : private SceneHost {
   std::optional<std::string> pendingLoad_;
   std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
   std::vector<std::function<void(Scene&)>> sceneListeners_;
-  std::vector<std::function<void()>> frameListeners_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
 };

@@ -28,7 +28,7 @@ enum class InputSource { Keyboard, Gamepad, Joystick, Script };
 class Input : public EngineSystem {
  public:
   explicit Input(Engine&) {}
-  int order() const override { return 1000; }
+  int order() const override { return SystemSlot::Input; }
 
   /// The axis value: of all sources, the one pushed furthest, clamped to [-1, 1].
   float axis(std::string_view name) const;

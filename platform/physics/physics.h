@@ -182,7 +182,7 @@ class PhysicsWorld : public EngineSystem {
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-  int order() const override { return -100; }
+  int order() const override { return SystemSlot::Physics; }
   void fixedStep(float dt) override;
   void lateStep() override;
   void sceneEnding(Scene& scene) override;

@@ -5,7 +5,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/storage/atomic_file.h"
-#include "platform/storage/sqlite_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/button_presses.h"
 
@@ -149,11 +148,6 @@ std::string InputRecorder::text() const {
 
 std::string InputRecorder::save(const std::filesystem::path& file) const {
   return writeFileAtomically(file, text());
-}
-
-std::filesystem::path defaultReplayDir() {
-  std::filesystem::path data = defaultDataDir();
-  return data.empty() ? data : data / "replays";
 }
 
 }  // namespace engine

@@ -63,8 +63,4 @@ class InputRecorder : public EngineSystem {
   std::map<std::string, float, std::less<>> axes_;  // the replay's script values
 };
 
-/// Where saved replays go by default: $XDG_DATA_HOME/ranch-courier/replays (or
-/// ~/.local/share/ranch-courier/replays); empty when neither is known.
-std::filesystem::path defaultReplayDir();
-
 }  // namespace engine

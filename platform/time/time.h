@@ -35,7 +35,6 @@ class Time {
   double realtime() const { return realtime_; }
   /// Frames begun since the engine started; the first frame is 1.
   uint64_t frameCount() const { return frame_; }
-  bool inFixedStep() const { return inFixedStep_; }
 
   // Driven by the engine's frame.
   /// Starts a frame of `unscaledSeconds`, clamped to `kMaxFrameDelta`.

@@ -393,4 +393,16 @@ TEST(SceneErrors, ObjectsNestedTooDeepInOneFileAreInvalidJson) {
   EXPECT_EQ(result.errors[0], "deep.json:1:1715: invalid JSON: nesting deeper than 128 levels");
 }
 
+// A name from the file is quoted as the log quotes it: a C1 control (here U+009B, a control
+// sequence introducer on some terminals) is escaped byte for byte like a C0 one, and other
+// UTF-8 stays as it is.
+TEST(SceneErrors, ControlCharactersInQuotedNamesAreEscapedAsTheLogDoes) {
+  engine::SceneFileResult result = engine::loadSceneText(
+      R"({"objects": [{"name": "A", "components": [{"kind": "Te\u009b31m\u001b\u00e4"}]}]})",
+      "escaped.json", {});
+  EXPECT_EQ(result.scene, nullptr);
+  EXPECT_EQ(result.errors, std::vector<std::string>{"escaped.json:1:52: /A: unknown component "
+                                                    "kind \"Te\\xC2\\x9B31m\\x1B\xc3\xa4\""});
+}
+
 }  // namespace

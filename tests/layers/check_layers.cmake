@@ -4,7 +4,9 @@
 #     what those pass on PUBLIC) only, and a third-party header only of a library it links;
 #   - no platform module but a front end includes a front end;
 #   - a game folder includes no third-party engine library (Box2D, SQLite, JSON, SDL, OpenGL,
-#     Dear ImGui) and no front end.
+#     Dear ImGui) and no front end;
+#   - the game folders' includes of each other run one way: no cycle between them (a cycle
+#     makes two subsystems one that can only be read, built and tested together).
 #
 #   cmake -DROOT=<tree> -DLAYERS=<build>/layers.cmake -P check_layers.cmake
 #
@@ -132,9 +134,69 @@ foreach(folder ${RC_LAYER_GAME_FOLDERS})
           violation("${rel}:${number}"
                     "includes the front end (${header}); game components run under every front end")
         endif()
+      elseif(header MATCHES "^([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL folder
+             AND CMAKE_MATCH_1 IN_LIST RC_LAYER_GAME_FOLDERS)
+        # An arrow between game folders, with the includes that make it.
+        list(APPEND game_arrow_${folder}_${CMAKE_MATCH_1} "${rel}:${number} includes ${header}")
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# Cycles between game folders that are tolerated for now. The only one is being broken on its
+# own branch (the progress folder stops including the triggers'); delete it when that lands.
+set(tolerated_game_cycles "progress -> triggers -> progress")
+
+# Each cycle between game folders once: from its alphabetically first folder, through later
+# folders only. Found cycles go to the global property game_cycles as "a;b;...;a" joined by
+# "|".
+function(find_game_cycles start path)
+  list(GET path -1 here)
+  foreach(next ${RC_LAYER_GAME_FOLDERS})
+    if(NOT DEFINED game_arrow_${here}_${next})
+      continue()
+    endif()
+    if(next STREQUAL start)
+      set(cycle ${path} ${start})
+      string(REPLACE ";" "|" cycle "${cycle}")
+      set_property(GLOBAL APPEND PROPERTY game_cycles "${cycle}")
+    elseif(next STRGREATER start AND NOT next IN_LIST path)
+      find_game_cycles(${start} "${path};${next}")
+    endif()
+  endforeach()
+endfunction()
+
+set(game_folders_sorted ${RC_LAYER_GAME_FOLDERS})
+list(SORT game_folders_sorted)
+set(RC_LAYER_GAME_FOLDERS ${game_folders_sorted})
+foreach(folder ${RC_LAYER_GAME_FOLDERS})
+  find_game_cycles(${folder} ${folder})
+endforeach()
+get_property(game_cycles GLOBAL PROPERTY game_cycles)
+foreach(cycle ${game_cycles})
+  string(REPLACE "|" ";" cycle "${cycle}")
+  string(REPLACE ";" " -> " shown "${cycle}")
+  if(shown IN_LIST tolerated_game_cycles)
+    continue()
+  endif()
+  # Every include that makes an arrow of the cycle: breaking any arrow breaks it.
+  set(arrows "")
+  set(first "")
+  list(LENGTH cycle length)
+  math(EXPR last "${length} - 2")
+  foreach(i RANGE ${last})
+    math(EXPR j "${i} + 1")
+    list(GET cycle ${i} from)
+    list(GET cycle ${j} to)
+    list(JOIN game_arrow_${from}_${to} ", " made)
+    string(APPEND arrows "; ${from} -> ${to}: ${made}")
+    if(first STREQUAL "")
+      list(GET game_arrow_${from}_${to} 0 first)
+      string(REGEX REPLACE " includes .*" "" first "${first}")
+    endif()
+  endforeach()
+  violation("${first}"
+            "the game folders ${shown} include each other in a cycle${arrows}; make them run one way")
 endforeach()
 
 if(violations GREATER 0)

@@ -1,6 +1,7 @@
 // The include check refuses what would break the layers: a game file reaching for what the
 // engine is built on or for a front end, a subsystem including a front end, and a module
-// including a module or library it does not link.
+// including a module or library it does not link, and game folders that include each other in
+// a cycle.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,57 @@ TEST(LayersTest, EachWrongIncludeIsOneLineNamingFileAndHeader) {
     testsupport::ProcessResult r = checkTree(tree);
     EXPECT_NE(r.exitCode, 0) << c.file << " " << c.include;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.file << ":\n" << r.err;
+    EXPECT_NE(r.err.find("1 include(s) break the layers"), std::string::npos) << r.err;
+  }
+}
+
+// Game folders may include each other one way; a cycle, of two folders or more, is one line
+// that names every include that makes it, reported once whichever folder it is entered from.
+TEST(LayersTest, GameFoldersThatIncludeEachOtherInACycleFail) {
+  struct File {
+    const char* name;
+    const char* include;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    const char* expected;  // empty: the tree passes
+  };
+  const Case cases[] = {
+      {"one way",
+       {{"menus/Pause.cpp", "progress/GameManager.h"},
+        {"progress/GameManager.cpp", "analytics/Events.h"},
+        {"menus/Level.cpp", "analytics/Events.h"}},
+       ""},
+      {"two folders",
+       {{"menus/Pause.cpp", "missions/Mission.h"},
+        {"missions/Mission.cpp", "menus/Pause.h"},
+        {"missions/Other.cpp", "menus/Level.h"}},
+       "menus/Pause.cpp:2: the game folders menus -> missions -> menus include each other in a "
+       "cycle; menus -> missions: menus/Pause.cpp:2 includes missions/Mission.h; missions -> "
+       "menus: missions/Mission.cpp:2 includes menus/Pause.h, missions/Other.cpp:2 includes "
+       "menus/Level.h; make them run one way"},
+      {"three folders",
+       {{"triggers/Gate.cpp", "analytics/Events.h"},
+        {"analytics/Events.cpp", "characters/Horse.h"},
+        {"characters/Horse.cpp", "triggers/Gate.h"}},
+       "analytics/Events.cpp:2: the game folders analytics -> characters -> triggers -> "
+       "analytics include each other in a cycle; analytics -> characters: analytics/Events.cpp:2 "
+       "includes characters/Horse.h; characters -> triggers: characters/Horse.cpp:2 includes "
+       "triggers/Gate.h; triggers -> analytics: triggers/Gate.cpp:2 includes analytics/Events.h; "
+       "make them run one way"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir tree;
+    for (const File& f : c.files)
+      tree.write(f.name, std::string("// a file\n#include \"") + f.include + "\"\n");
+    testsupport::ProcessResult r = checkTree(tree);
+    if (std::string(c.expected).empty()) {
+      EXPECT_EQ(r.exitCode, 0) << c.what << ":\n" << r.err;
+      continue;
+    }
+    EXPECT_NE(r.exitCode, 0) << c.what;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << ":\n" << r.err;
     EXPECT_NE(r.err.find("1 include(s) break the layers"), std::string::npos) << r.err;
   }
 }

@@ -9,8 +9,7 @@
 
 #include "platform/audio/audio_mix.h"
 #include "platform/engine/engine.h"
-#include "platform/frontend/headless/headless_frontend.h"
-#include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/headless/play_loop.h"
 #include "platform/frontend/sdl/audio_out.h"
 #include "platform/frontend/sdl/gl.h"
 #include "platform/frontend/sdl/scene_renderer.h"
@@ -108,7 +107,82 @@ void WindowFrontEnd::applyPreferences(Engine& engine) {
   if (!first && window_->vsync() != p.vsync) window_->setVsync(p.vsync);
 }
 
-int WindowFrontEnd::playFreely(Engine& engine, const HeadlessOptions& play) {
+// Plays on the fixed clock, drawn as each frame ends; the player's devices stay out of it so
+// that it plays exactly as headless.
+class WindowFrontEnd::Scripted : public PlayDevices {
+ public:
+  explicit Scripted(WindowFrontEnd& front) : front_(front) {}
+  bool poll(Engine& game) override { return front_.pumpEvents(game, false); }
+  void show(Engine& game) override {
+    shown = &game;
+    front_.draw(game);
+    front_.present();
+  }
+  /// The game last drawn: a scenario's `restart` makes another.
+  Engine* shown = nullptr;
+
+ private:
+  WindowFrontEnd& front_;
+};
+
+// The game steps on the fixed frame clock, as many steps as real time asks for, so that what
+// the player does replays headless frame for frame (InputRecorder). After a stall (a dragged
+// window, a slow disk) it doesn't race to catch up: at most 0.25 s are owed.
+class WindowFrontEnd::FreePlay : public PlayDevices {
+ public:
+  FreePlay(WindowFrontEnd& front, InputRecorder& recorder)
+      : front_(front),
+        recorder_(recorder),
+        frequency_(SDL_GetPerformanceFrequency()),
+        last_(SDL_GetPerformanceCounter()) {}
+
+  bool poll(Engine& game) override {
+    // A minimised window is shown nowhere and its swaps do not wait for the display:
+    // without a pause between frames the game would spin a core for nothing.
+    if (SDL_GetWindowFlags(front_.window_->handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+      SDL_WaitEventTimeout(nullptr, 50);
+    return front_.pumpEvents(game, true);
+  }
+
+  void runFrame(Engine& game, double step) override {
+    step_ = step;
+    Uint64 now = SDL_GetPerformanceCounter();
+    owed_ =
+        std::min(owed_ + static_cast<double>(now - last_) / static_cast<double>(frequency_), 0.25);
+    last_ = now;
+    // The first step is the one that loads the start scene: exactly one.
+    int steps = first_ ? 1 : static_cast<int>(owed_ / step);
+    first_ = false;
+    for (int i = 0; i < steps && !game.quitRequested(); ++i) {
+      recorder_.beforeFrame();
+      game.step(step);
+      owed_ = std::max(0.0, owed_ - step);
+    }
+  }
+
+  void show(Engine& game) override {
+    front_.draw(game);
+    front_.present();
+    front_.applyPreferences(game);
+    if (front_.audio_)
+      front_.audio_->play(
+          audibleVoices(game.scene(), game.system<PlayerPreferences>().get().volumes()));
+    // Without vsync nothing waits for the display: sleep until the next step is due.
+    if (!front_.window_->vsync() && owed_ < step_)
+      SDL_Delay(static_cast<Uint32>((step_ - owed_) * 1000));
+  }
+
+ private:
+  WindowFrontEnd& front_;
+  InputRecorder& recorder_;
+  const Uint64 frequency_;
+  Uint64 last_;
+  double owed_ = 0;
+  double step_ = 0;
+  bool first_ = true;
+};
+
+int WindowFrontEnd::playFreely(Engine& engine, const PlayOptions& play) {
   engine.system<PlayerPreferences>().load(options_.preferencesFile);
   applyPreferences(engine);
   std::string problem;
@@ -119,44 +193,10 @@ int WindowFrontEnd::playFreely(Engine& engine, const HeadlessOptions& play) {
   recorder.folder = options_.replayFolder;
   if (play.startScene) recorder.start(*play.startScene);
 
-  // The game steps on the fixed frame clock, as many steps as real time asks for, so that
-  // what the player does replays headless frame for frame (InputRecorder). After a stall
-  // (a dragged window, a slow disk) it doesn't race to catch up: at most 0.25 s are owed.
-  const double step = options_.frameSeconds;
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  double owed = 0;
-  bool first = true;
-  auto frame = [&] {
-    Uint64 now = SDL_GetPerformanceCounter();
-    owed = std::min(owed + static_cast<double>(now - last) / static_cast<double>(frequency), 0.25);
-    last = now;
-    // The first step is the one that loads the start scene: exactly one.
-    int steps = first ? 1 : static_cast<int>(owed / step);
-    first = false;
-    for (int i = 0; i < steps && !engine.quitRequested(); ++i) {
-      recorder.beforeFrame();
-      engine.step(step);
-      owed = std::max(0.0, owed - step);
-    }
-    draw(engine);
-    present();
-    applyPreferences(engine);
-    if (audio_)
-      audio_->play(
-          audibleVoices(engine.scene(), engine.system<PlayerPreferences>().get().volumes()));
-    // Without vsync nothing waits for the display: sleep until the next step is due.
-    if (!window_->vsync() && owed < step) SDL_Delay(static_cast<Uint32>((step - owed) * 1000));
-  };
+  FreePlay devices(*this, recorder);
   pumpEvents(engine, true);
   if (input_) input_->setReport(options_.report);
-  int code = playFrames(engine, play, frame, [&] {
-    // A minimised window is shown nowhere and its swaps do not wait for the display:
-    // without a pause between frames the game would spin a core for nothing.
-    if (SDL_GetWindowFlags(window_->handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
-      SDL_WaitEventTimeout(nullptr, 50);
-    return pumpEvents(engine, true);
-  });
+  int code = engine::play(engine, play, devices);
   if (audio_) audio_->silence();
   recorder.stop();
   if (options_.record) {
@@ -168,7 +208,7 @@ int WindowFrontEnd::playFreely(Engine& engine, const HeadlessOptions& play) {
   return code;
 }
 
-HeadlessOptions WindowFrontEnd::playOptions() const {
+PlayOptions WindowFrontEnd::playOptions() const {
   return {.frameSeconds = options_.frameSeconds,
           .frames =
               options_.screenshot ? std::optional<int>(options_.frames.value_or(1)) : std::nullopt,
@@ -180,27 +220,13 @@ HeadlessOptions WindowFrontEnd::playOptions() const {
 }
 
 int WindowFrontEnd::run(Engine& engine) {
-  HeadlessOptions play = playOptions();
-  Engine* shown = &engine;  // a scenario's `restart` makes another game
+  PlayOptions play = playOptions();
+  Engine* shown = &engine;
   int code = 0;
-  if (options_.scenario) {
-    // Played on the fixed clock, drawn as each frame ends; the player's devices stay out of
-    // it so that it plays exactly as headless.
-    code = playScenario(engine, play, [this, &shown](Engine& game) {
-      shown = &game;
-      pumpEvents(game, false);
-      draw(game);
-      present();
-    });
-  } else if (options_.screenshot) {
-    bool open = true;
-    auto frame = [&] {
-      engine.step(options_.frameSeconds);
-      draw(engine);
-      present();
-    };
-    code =
-        playFrames(engine, play, frame, [&] { return open = open && pumpEvents(engine, false); });
+  if (options_.scenario || options_.screenshot) {
+    Scripted devices(*this);
+    code = engine::play(engine, play, devices);
+    if (devices.shown) shown = devices.shown;
   } else {
     code = playFreely(engine, play);
   }

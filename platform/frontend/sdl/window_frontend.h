@@ -24,7 +24,7 @@ class GameLauncher;
 }
 class AudioOut;
 class SceneRenderer;
-struct HeadlessOptions;
+struct PlayOptions;
 class UiPainter;
 
 struct WindowFrontEndOptions {
@@ -90,8 +90,12 @@ class WindowFrontEnd : public FrontEnd {
   explicit WindowFrontEnd(WindowFrontEndOptions options);
   /// Handles pending window events; false when the player closed the window.
   bool pumpEvents(Engine& engine, bool playerInput);
-  HeadlessOptions playOptions() const;
-  int playFreely(Engine& engine, const HeadlessOptions& play);
+  // What the window adds to the play loop: on the fixed clock with no player's devices
+  // (a scenario, a screenshot), or as a player plays.
+  class Scripted;
+  class FreePlay;
+  PlayOptions playOptions() const;
+  int playFreely(Engine& engine, const PlayOptions& play);
   /// Brings the window and the sound in line with the player's settings when they changed.
   void applyPreferences(Engine& engine);
 
