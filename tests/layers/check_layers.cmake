@@ -143,10 +143,6 @@ foreach(folder ${RC_LAYER_GAME_FOLDERS})
   endforeach()
 endforeach()
 
-# Cycles between game folders that are tolerated for now. The only one is being broken on its
-# own branch (the progress folder stops including the triggers'); delete it when that lands.
-set(tolerated_game_cycles "progress -> triggers -> progress")
-
 # Each cycle between game folders once: from its alphabetically first folder, through later
 # folders only. Found cycles go to the global property game_cycles as "a;b;...;a" joined by
 # "|".
@@ -176,9 +172,6 @@ get_property(game_cycles GLOBAL PROPERTY game_cycles)
 foreach(cycle ${game_cycles})
   string(REPLACE "|" ";" cycle "${cycle}")
   string(REPLACE ";" " -> " shown "${cycle}")
-  if(shown IN_LIST tolerated_game_cycles)
-    continue()
-  endif()
   # Every include that makes an arrow of the cycle: breaking any arrow breaks it.
   set(arrows "")
   set(first "")
