@@ -1,6 +1,7 @@
 #include "platform/data/scene_builder.h"
 
 #include <cassert>
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/game_object.h"
@@ -9,24 +10,49 @@
 namespace engine::draft {
 
 std::unique_ptr<Scene> SceneBuilder::build(std::string name, int buildIndex) {
-  auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
+  begin(std::move(name), buildIndex);
+  while (!advance(SIZE_MAX)) {
+  }
+  return finish();
+}
+
+void SceneBuilder::begin(std::string name, int buildIndex) {
+  scene_ = std::make_unique<Scene>(std::move(name), buildIndex);
   objects_.assign(draft_.nodes.size(), nullptr);
   made_.clear();
   made_.reserve(draft_.comps.size());
   firstMade_.assign(draft_.nodes.size(), 0);
-  std::vector<std::unique_ptr<GameObject>> tops;
-  for (int r : draft_.roots)
-    tops.push_back(make(r));
-  for (const CheckedField& p : checked_.fields) {
-    Component& c = *made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.comp)];
-    if (p.value.kind == Plan::Kind::Value || (p.value.kind == Plan::Kind::Asset && p.field->load))
-      p.field->load(c, *p.value.source);
-    else
-      p.field->assign(c, materialize(p.value));
+  tops_.clear();
+  nextRoot_ = madeNodes_ = assigned_ = 0;
+}
+
+bool SceneBuilder::advance(size_t budget) {
+  const size_t until = budget > SIZE_MAX - done() ? SIZE_MAX : done() + budget;
+  // Fields are assigned only once every object is made: a reference may name any of them.
+  while (nextRoot_ < draft_.roots.size() && done() < until) {
+    tops_.push_back(make(draft_.roots[static_cast<size_t>(nextRoot_++)]));
   }
-  for (auto& t : tops)
-    scene->adoptRoot(std::move(t));
-  return scene;
+  if (nextRoot_ < draft_.roots.size()) return false;
+  while (assigned_ < checked_.fields.size() && done() < until)
+    assign(checked_.fields[assigned_++]);
+  return assigned_ == checked_.fields.size();
+}
+
+std::unique_ptr<Scene> SceneBuilder::finish() {
+  assert(scene_ && nextRoot_ == draft_.roots.size() && assigned_ == checked_.fields.size() &&
+         "a scene is finished only once it is all built");
+  for (auto& t : tops_)
+    scene_->adoptRoot(std::move(t));
+  tops_.clear();
+  return std::move(scene_);
+}
+
+void SceneBuilder::assign(const CheckedField& p) {
+  Component& c = *made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.comp)];
+  if (p.value.kind == Plan::Kind::Value || (p.value.kind == Plan::Kind::Asset && p.field->load))
+    p.field->load(c, *p.value.source);
+  else
+    p.field->assign(c, materialize(p.value));
 }
 
 std::unique_ptr<GameObject> SceneBuilder::make(int n) {
@@ -38,6 +64,7 @@ std::unique_ptr<GameObject> SceneBuilder::make(int n) {
                 .position = node.position,
                 .rotation = node.rotation == Vec3{} ? Quat{} : Quat::fromEuler(node.rotation)});
   objects_[static_cast<size_t>(n)] = object.get();
+  ++madeNodes_;
   firstMade_[static_cast<size_t>(n)] = made_.size();
   object->reserveComponents(static_cast<size_t>(node.compCount));
   for (const CompDef& c : draft_.componentsOf(n)) {

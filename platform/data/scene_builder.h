@@ -24,8 +24,20 @@ class SceneBuilder {
 
   std::unique_ptr<Scene> build(std::string name, int buildIndex);
 
+  // The same a piece at a time, for a scene loaded in the background: `begin`, then `advance`
+  // until it returns true, then `finish`. The draft and the checked values must outlive it.
+  void begin(std::string name, int buildIndex);
+  /// Makes top-level objects with everything below them, then assigns fields, until about
+  /// `budget` objects and fields are done; true once all are.
+  bool advance(size_t budget);
+  /// Objects and fields done so far, and in all.
+  size_t done() const { return madeNodes_ + assigned_; }
+  size_t total() const { return draft_.nodes.size() + checked_.fields.size(); }
+  std::unique_ptr<Scene> finish();
+
  private:
   std::unique_ptr<GameObject> make(int n);
+  void assign(const CheckedField& p);
   Component* madeAt(const Plan& p) const {
     return made_[firstMade_[static_cast<size_t>(p.node)] + static_cast<size_t>(p.component)];
   }
@@ -36,6 +48,10 @@ class SceneBuilder {
   std::vector<GameObject*> objects_;  // every node's object
   std::vector<Component*> made_;      // every component made, node by node
   std::vector<size_t> firstMade_;     // a node's first entry in made_
+  // A build in pieces.
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<GameObject>> tops_;
+  size_t nextRoot_ = 0, madeNodes_ = 0, assigned_ = 0;
 };
 
 }  // namespace draft

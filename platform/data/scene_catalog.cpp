@@ -130,18 +130,67 @@ std::optional<fs::path> SceneCatalog::fileOf(const std::string& name) const {
   return std::nullopt;
 }
 
-std::unique_ptr<Scene> SceneCatalog::build(const std::string& name, std::string& error) {
+std::optional<fs::path> SceneCatalog::sceneFileFor(const std::string& name,
+                                                   std::string& error) const {
   std::optional<fs::path> file = fileOf(name);
-  if (!file) {
+  if (!file)
     error = isSafeDataName(name, false)
                 ? "there is no scene named \"" + name + "\" (no file scenes/" + name + ".json)"
                 : "\"" + json::oneLine(name) + "\" is not a scene name";
+  return file;
+}
+
+SceneFileOptions SceneCatalog::optionsFor(const std::string& name) const {
+  return SceneFileOptions{.root = root_,
+                          .prefabDirs = prefabDirsFor(root_, extraSceneDirs_),
+                          .sceneName = name,
+                          .buildIndex = indexOf(name)};
+}
+
+namespace {
+
+/// The first error line, and how many more there were.
+std::string firstError(const std::vector<std::string>& errors) {
+  std::string error = errors.empty() ? std::string("the scene could not be built") : errors[0];
+  if (errors.size() > 1) error += " (and " + std::to_string(errors.size() - 1) + " more errors)";
+  return error;
+}
+
+class SceneFileBuildStep final : public SceneBuild {
+ public:
+  explicit SceneFileBuildStep(std::unique_ptr<SceneFileBuild> build) : build_(std::move(build)) {}
+  bool advance(size_t budget) override { return build_->advance(budget); }
+  float progress() const override { return build_->progress(); }
+  std::unique_ptr<Scene> finish() override { return build_->finish(); }
+
+ private:
+  std::unique_ptr<SceneFileBuild> build_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneCatalog::beginBuild(const std::string& name, std::string& error) {
+  std::optional<fs::path> file = sceneFileFor(name, error);
+  if (!file) return nullptr;
+  std::vector<std::string> errors;
+  std::unique_ptr<SceneFileBuild> build;
+  try {
+    build = SceneFileBuild::start(*file, optionsFor(name), errors);
+  } catch (const std::exception& e) {
+    error = json::oneLine(file->generic_string() + ": " + e.what());
     return nullptr;
   }
-  SceneFileOptions options{.root = root_,
-                           .prefabDirs = prefabDirsFor(root_, extraSceneDirs_),
-                           .sceneName = name,
-                           .buildIndex = indexOf(name)};
+  if (!build) {
+    error = firstError(errors);
+    return nullptr;
+  }
+  return std::make_unique<SceneFileBuildStep>(std::move(build));
+}
+
+std::unique_ptr<Scene> SceneCatalog::build(const std::string& name, std::string& error) {
+  std::optional<fs::path> file = sceneFileFor(name, error);
+  if (!file) return nullptr;
+  SceneFileOptions options = optionsFor(name);
   SceneFileResult result;
   try {
     result = loadSceneFile(*file, options);
@@ -149,11 +198,7 @@ std::unique_ptr<Scene> SceneCatalog::build(const std::string& name, std::string&
     error = json::oneLine(file->generic_string() + ": " + e.what());
     return nullptr;
   }
-  if (!result.scene) {
-    error = result.errors.empty() ? std::string("the scene could not be built") : result.errors[0];
-    if (result.errors.size() > 1)
-      error += " (and " + std::to_string(result.errors.size() - 1) + " more errors)";
-  }
+  if (!result.scene) error = firstError(result.errors);
   return std::move(result.scene);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/scene_file.h"
 #include "platform/engine/engine.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class SceneCatalog : public SceneProvider {
   std::optional<std::string> nameAt(int buildIndex) const override;
   int indexOf(const std::string& name) const override;
   std::unique_ptr<Scene> build(const std::string& name, std::string& error) override;
+  std::unique_ptr<SceneBuild> beginBuild(const std::string& name, std::string& error) override;
 
   const std::vector<std::string>& buildOrder() const { return buildOrder_; }
   /// The file of a scene name, searching the extra folders first; nullopt when none exists.
@@ -32,6 +34,10 @@ class SceneCatalog : public SceneProvider {
 
  private:
   SceneCatalog() = default;
+  /// `fileOf`, with the error line for a name that has no file.
+  std::optional<std::filesystem::path> sceneFileFor(const std::string& name,
+                                                    std::string& error) const;
+  SceneFileOptions optionsFor(const std::string& name) const;
   std::filesystem::path root_;
   std::vector<std::filesystem::path> extraSceneDirs_;
   std::vector<std::string> buildOrder_;

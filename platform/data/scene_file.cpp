@@ -1,5 +1,7 @@
 #include "platform/data/scene_file.h"
 
+#include <optional>
+
 #include "platform/data/data_files.h"
 #include "platform/data/json_with_positions.h"
 #include "platform/data/scene_builder.h"
@@ -60,6 +62,54 @@ SceneFileResult runFile(const fs::path& file, const SceneFileOptions& options, b
 }
 
 }  // namespace
+
+struct SceneFileBuild::Parts {
+  std::string text;  // what the documents were read from
+  draft::SceneDraft draft;
+  draft::CheckedScene checked;
+  std::optional<draft::SceneBuilder> builder;
+};
+
+SceneFileBuild::SceneFileBuild(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+SceneFileBuild::~SceneFileBuild() = default;
+
+std::unique_ptr<SceneFileBuild> SceneFileBuild::start(const fs::path& file,
+                                                      const SceneFileOptions& options,
+                                                      std::vector<std::string>& errors) {
+  const std::string display = displayName(file, options.root);
+  auto parts = std::make_unique<Parts>();
+  std::string why;
+  if (!readDataFile(file, parts->text, why)) {
+    errors.push_back(json::oneLine(display + ": " + why));
+    return nullptr;
+  }
+  std::unique_ptr<Doc> doc = parseDoc(parts->text, display, errors);
+  if (!doc) return nullptr;
+  draft::SceneReader(parts->draft, options).readScene(std::move(doc));
+  parts->checked = draft::SceneChecker(parts->draft, options).check();
+  if (parts->draft.failed()) {
+    errors = parts->draft.errors();
+    return nullptr;
+  }
+  parts->builder.emplace(parts->draft, parts->checked);
+  parts->builder->begin(options.sceneName.empty() ? file.stem().string() : options.sceneName,
+                        options.buildIndex);
+  return std::unique_ptr<SceneFileBuild>(new SceneFileBuild(std::move(parts)));
+}
+
+bool SceneFileBuild::advance(size_t budget) {
+  return parts_->builder->advance(budget);
+}
+
+float SceneFileBuild::progress() const {
+  const size_t total = parts_->builder->total();
+  return total == 0 ? 1.0f
+                    : static_cast<float>(parts_->builder->done()) / static_cast<float>(total);
+}
+
+std::unique_ptr<Scene> SceneFileBuild::finish() {
+  return parts_->builder->finish();
+}
 
 SceneFileResult loadSceneFile(const fs::path& file, const SceneFileOptions& options) {
   return runFile(file, options, true);

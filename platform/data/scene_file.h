@@ -44,6 +44,31 @@ SceneFileResult loadSceneFile(const std::filesystem::path& file, const SceneFile
 SceneFileResult loadSceneText(std::string_view text, const std::string& fileName,
                               const SceneFileOptions& options);
 
+/// A scene file read and checked at once, as `loadSceneFile` does, then built a piece at a time
+/// (for a load in the background that must not hold up a frame).
+class SceneFileBuild {
+ public:
+  /// Reads and checks `file`; nullptr, with the error lines in `errors`, when it has any.
+  static std::unique_ptr<SceneFileBuild> start(const std::filesystem::path& file,
+                                               const SceneFileOptions& options,
+                                               std::vector<std::string>& errors);
+  ~SceneFileBuild();
+  SceneFileBuild(const SceneFileBuild&) = delete;
+  SceneFileBuild& operator=(const SceneFileBuild&) = delete;
+
+  /// Makes about `budget` more objects and fields; true once the scene is all built.
+  bool advance(size_t budget);
+  /// The share of objects and fields made, 0 to 1.
+  float progress() const;
+  /// The built scene, once `advance` has returned true.
+  std::unique_ptr<Scene> finish();
+
+ private:
+  struct Parts;
+  explicit SceneFileBuild(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
 /// Checks a scene file as `loadSceneFile` does, without building it; returns the error lines.
 std::vector<std::string> checkSceneFile(const std::filesystem::path& file,
                                         const SceneFileOptions& options);

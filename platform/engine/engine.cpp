@@ -91,6 +91,28 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
   replaceScene(std::move(scene));
 }
 
+namespace {
+
+/// A scene built whole by a provider that can't build in pieces.
+class BuiltAtOnce final : public SceneBuild {
+ public:
+  explicit BuiltAtOnce(std::unique_ptr<Scene> scene) : scene_(std::move(scene)) {}
+  bool advance(size_t) override { return true; }
+  float progress() const override { return 1; }
+  std::unique_ptr<Scene> finish() override { return std::move(scene_); }
+
+ private:
+  std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneProvider::beginBuild(const std::string& name, std::string& error) {
+  std::unique_ptr<Scene> scene = build(name, error);
+  if (!scene) return nullptr;
+  return std::make_unique<BuiltAtOnce>(std::move(scene));
+}
+
 bool Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& out) {
   if (!provider_) {
     log_.error("cannot load scene \"" + name + "\": no scenes are available");
@@ -160,16 +182,29 @@ void Engine::step(double unscaledSeconds) {
 void Engine::endOfFrame() {
   scene_->flushDestroys();
 
-  // Background loads: prepared in the frame's end after they were asked for; activated at
-  // the end of the first frame in which activation is allowed.
+  // Background loads: read and checked in the frame's end after they were asked for, then
+  // made a share a frame; activated at the end of the first frame in which activation is
+  // allowed once made. The share is a count of objects and fields, not a time, so that a
+  // headless run loads in the same frames every time; a small scene is made in its first frame.
   for (auto& op : asyncLoads_) {
-    if (!op->prepared_ && !op->failed_) {
-      if (buildScene(op->name_, op->prepared_)) {
-        op->progress_ = 0.9f;
-      } else {
+    if (op->prepared_ || op->failed_) continue;
+    if (!op->build_) {
+      std::string error;
+      op->build_ = provider_ ? provider_->beginBuild(op->name_, error) : nullptr;
+      if (!op->build_) {
+        log_.error("cannot load scene \"" + op->name_ +
+                   "\": " + (provider_ ? error : std::string("no scenes are available")));
         op->failed_ = true;
         op->done_ = true;
+        continue;
       }
+    }
+    if (op->build_->advance(kBackgroundBuildShare)) {
+      op->prepared_ = op->build_->finish();
+      op->build_.reset();
+      op->progress_ = 0.9f;
+    } else {
+      op->progress_ = 0.9f * op->build_->progress();
     }
   }
   for (auto& op : asyncLoads_) {

@@ -51,6 +51,20 @@ class EngineSystem {
   virtual void sceneEnding(Scene& /*scene*/) {}
 };
 
+/// A scene being built a piece at a time, so that a load in the background holds up no
+/// frame for long.
+class SceneBuild {
+ public:
+  virtual ~SceneBuild() = default;
+  /// Does about `budget` more pieces of work (objects and fields made); true once the scene is
+  /// built.
+  virtual bool advance(size_t budget) = 0;
+  /// The share of the work done, 0 to 1.
+  virtual float progress() const = 0;
+  /// The built scene (not yet running), once `advance` has returned true.
+  virtual std::unique_ptr<Scene> finish() = 0;
+};
+
 /// Where scenes come from: the build list and a way to build a scene by name.
 class SceneProvider {
  public:
@@ -60,6 +74,10 @@ class SceneProvider {
   virtual int indexOf(const std::string& name) const = 0;
   /// Builds the named scene, not yet running; on failure returns nullptr and sets `error`.
   virtual std::unique_ptr<Scene> build(const std::string& name, std::string& error) = 0;
+  /// Starts building the named scene in pieces: its file read and checked now, its objects
+  /// made by `advance`. On failure returns nullptr and sets `error`. A provider that can't
+  /// build in pieces builds the whole scene here.
+  virtual std::unique_ptr<SceneBuild> beginBuild(const std::string& name, std::string& error);
 };
 
 /// A scene being loaded in the background.
@@ -78,6 +96,7 @@ class SceneLoadOperation {
   float progress_ = 0;
   bool done_ = false;
   bool failed_ = false;
+  std::unique_ptr<SceneBuild> build_;
   std::unique_ptr<Scene> prepared_;
 };
 
@@ -129,6 +148,8 @@ class Engine : private SceneHost {
   void loadScene(int buildIndex);
   /// Loads the named scene in the background; see SceneLoadOperation.
   std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name);
+  /// How much of a scene loaded in the background is made in one frame: objects and fields.
+  static constexpr size_t kBackgroundBuildShare = 600;
   /// Called after every scene change with the new scene.
   int onSceneLoaded(std::function<void(Scene&)> listener);
   void removeSceneListener(int id);

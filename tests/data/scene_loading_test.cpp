@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/data/scene_catalog.h"
 #include "platform/engine/engine.h"
 #include "tests/data/data_kinds.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
@@ -117,6 +121,84 @@ TEST_F(SceneLoading, AnAllowedBackgroundLoadIsDoneAfterOneFrameAndAFailedOneRepo
   EXPECT_EQ(log.errors(),
             std::vector<std::string>{"cannot load scene \"NoSuchScene\": there is no scene named "
                                      "\"NoSuchScene\" (no file scenes/NoSuchScene.json)"});
+}
+
+// The names of a scene's objects, depth first.
+std::vector<std::string> objectNames(const engine::Scene& scene) {
+  std::vector<std::string> names;
+  auto walk = [&](auto& self, const engine::GameObject& o) -> void {
+    names.push_back(o.path());
+    for (auto& child : o.children())
+      self(self, *child);
+  };
+  for (auto& root : scene.roots())
+    walk(walk, *root);
+  return names;
+}
+
+TEST(SceneLoadingInPieces, ABigSceneIsMadeAcrossFramesAndComesOutAsAWholeLoadWould) {
+  testsupport::TempDir dir;
+  {
+    // Far more objects than a frame makes: crates with a lid each.
+    std::ofstream big(dir.path() / "Big.json");
+    big << "{\"objects\": [";
+    for (int i = 0; i < 1200; ++i)
+      big << (i ? "," : "") << "{\"name\": \"Crate" << i << "\", \"position\": [" << i
+          << ", 0, 0], \"children\": [{\"name\": \"Lid\"}]}";
+    big << "]}";
+  }
+  std::string error;
+  auto catalog = engine::SceneCatalog::open(kRoot, {dir.path()}, error);
+  ASSERT_TRUE(catalog) << error;
+  std::unique_ptr<engine::Scene> whole = catalog->build("Big", error);
+  ASSERT_TRUE(whole) << error;
+  engine::Engine engine;
+  engine.setSceneProvider(std::move(catalog));
+  engine.loadScene("DataFirst");
+  engine.step(1.0 / 60);
+
+  auto op = engine.loadSceneAsync("Big");
+  std::vector<float> progress;
+  for (int frame = 0; frame < 20 && !op->isDone(); ++frame) {
+    engine.step(1.0 / 60);
+    progress.push_back(op->progress());
+    if (!op->isDone()) EXPECT_EQ(engine.scene().name(), "DataFirst") << "frame " << frame;
+  }
+  ASSERT_TRUE(op->isDone());
+  ASSERT_GE(progress.size(), 3u) << "2,400 objects are more than a frame makes";
+  EXPECT_GT(progress.front(), 0);
+  EXPECT_LT(progress.front(), 0.9f);
+  for (size_t i = 1; i < progress.size(); ++i)
+    EXPECT_GE(progress[i], progress[i - 1]) << "progress never goes back";
+  EXPECT_EQ(engine.scene().name(), "Big");
+  EXPECT_EQ(objectNames(engine.scene()), objectNames(*whole));
+}
+
+TEST(SceneLoadingInPieces, AHeldBigSceneWaitsAtNineTenthsOnceMade) {
+  testsupport::TempDir dir;
+  {
+    std::ofstream big(dir.path() / "Big.json");
+    big << "{\"objects\": [";
+    for (int i = 0; i < 1500; ++i)
+      big << (i ? "," : "") << "{\"name\": \"Crate" << i << "\"}";
+    big << "]}";
+  }
+  std::string error;
+  auto catalog = engine::SceneCatalog::open(kRoot, {dir.path()}, error);
+  ASSERT_TRUE(catalog) << error;
+  engine::Engine engine;
+  engine.setSceneProvider(std::move(catalog));
+  auto op = engine.loadSceneAsync("Big");
+  op->allowSceneActivation = false;
+  for (int frame = 0; frame < 10; ++frame)
+    engine.step(1.0 / 60);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_NE(engine.scene().name(), "Big");
+  op->allowSceneActivation = true;
+  engine.step(1.0 / 60);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(engine.scene().name(), "Big");
 }
 
 TEST_F(SceneLoading, ClassWideStateAndTheTimeScaleSurviveALoad) {
