@@ -3,13 +3,14 @@
 // scene data can be checked with errors that point at the exact spot in the file. Strict
 // JSON (RFC 8259): no comments, no trailing commas, duplicate keys are an error.
 //
-// Values are plain views into their Document (texts into its copy of the source, lists into
-// its arena), so a large scene parses with few allocations and nothing to free one by one.
-// A Value is valid as long as the Document it came from.
+// RapidJSON reads the text (its SAX reader, in place); this builds our own value tree from
+// its events, counts lines and columns, and words each fault for a person editing the file.
+// Values are plain views into their Document (texts into its rewritten copy of the source,
+// lists into its arena), so a large scene parses with few allocations and nothing to free one
+// by one. A Value is valid as long as the Document it came from.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -33,12 +34,9 @@ class Document {
   size_t memberCount() const { return members_; }
 
  private:
-  friend class Parser;
   friend bool parse(std::string_view, Document&, struct ParseError&, int);
-  friend bool parseBorrowed(std::string_view, Document&, struct ParseError&, int);
-  std::string source_;
-  std::string_view text_;              // source_, or the caller's text for a borrowed parse
-  std::deque<std::string> unescaped_;  // texts with escapes; a deque keeps them in place
+  // The source, which the in-place reader rewrites: each text is decoded where it stands.
+  std::string buffer_;
   // Made per parse, its first block sized from the text, so that a large scene's values take
   // a few blocks rather than dozens of doubling ones.
   std::optional<std::pmr::monotonic_buffer_resource> arena_;
@@ -56,12 +54,12 @@ struct ParseError {
   std::string message;
 };
 
+/// "line 2, column 3: expected ..." for a message that names its file first.
+std::string describe(const ParseError& error);
+
 /// Parses a whole document (into a fresh `out`). On failure returns false and fills
 /// `error`. Nesting deeper than `maxDepth` is an error, so hostile input cannot exhaust the
 /// stack.
 bool parse(std::string_view text, Document& out, ParseError& error, int maxDepth = 128);
-/// As `parse`, but the document views `text` instead of copying it, for a caller that keeps
-/// the text anyway: `text` must outlive `out` and every value taken from it.
-bool parseBorrowed(std::string_view text, Document& out, ParseError& error, int maxDepth = 128);
 
 }  // namespace engine::json

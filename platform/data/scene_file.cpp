@@ -22,8 +22,7 @@ std::unique_ptr<Doc> parseDoc(std::string_view text, const std::string& display,
   auto doc = std::make_unique<Doc>();
   doc->display = display;
   json::ParseError pe;
-  // The text outlives the loader that uses the document.
-  if (!json::parseBorrowed(text, doc->json, pe)) {
+  if (!json::parse(text, doc->json, pe)) {
     errors.push_back(json::oneLine(display + ":" + std::to_string(pe.at.line) + ":" +
                                    std::to_string(pe.at.column) + ": invalid JSON: " + pe.message));
     return nullptr;

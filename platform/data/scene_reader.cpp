@@ -345,7 +345,7 @@ const Doc* SceneReader::prefabDoc(const std::string& name, std::string& why) {
     return nullptr;
   }
   json::ParseError pe;
-  if (!json::parseBorrowed(doc->text, doc->json, pe)) {
+  if (!json::parse(doc->text, doc->json, pe)) {
     draft_.error(*doc, pe.at, Where::nowhere(), "invalid JSON: " + pe.message);
     why = "prefab \"" + name + "\" is not valid JSON";
     draft_.docs.push_back(std::move(doc));

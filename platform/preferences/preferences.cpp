@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "platform/data/json_with_positions.h"
 
 namespace engine {
 
@@ -56,69 +60,91 @@ void Preferences::bindButton(Action action, const std::string& button) {
 }
 
 std::string preferencesJson(const Preferences& p) {
-  nlohmann::ordered_json bindings = nlohmann::ordered_json::object();
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> out(buffer);
+  out.SetIndent(' ', 2);
+  auto size = [](std::string_view t) { return static_cast<rapidjson::SizeType>(t.size()); };
+  const std::pair<const char*, float> volumes[] = {
+      {"masterVolume", p.master}, {"effectsVolume", p.effects}, {"musicVolume", p.music}};
+  out.StartObject();
+  for (auto [key, volume] : volumes) {
+    out.Key(key);
+    out.Double(volume);
+  }
+  out.Key("fullscreen");
+  out.Bool(p.fullscreen);
+  out.Key("vsync");
+  out.Bool(p.vsync);
+  out.Key("bindings");
+  out.StartObject();
   for (const ActionName& a : kActionNames) {
     const Binding& b = p.binding(a.action);
-    bindings[std::string(a.id)] = {{"keys", b.keys}, {"gamepad", b.button}};
+    out.Key(a.id.data(), size(a.id));
+    out.StartObject();
+    out.Key("keys");
+    out.StartArray();
+    for (const std::string& key : b.keys)
+      out.String(key.data(), size(key));
+    out.EndArray();
+    out.Key("gamepad");
+    out.String(b.button.data(), size(b.button));
+    out.EndObject();
   }
-  nlohmann::ordered_json j = {
-      {"masterVolume", p.master},   {"effectsVolume", p.effects}, {"musicVolume", p.music},
-      {"fullscreen", p.fullscreen}, {"vsync", p.vsync},           {"bindings", bindings},
-  };
-  return j.dump(2) + '\n';
+  out.EndObject();
+  out.EndObject();
+  return std::string(buffer.GetString(), buffer.GetSize()) + '\n';
 }
 
 namespace {
 
-using Json = nlohmann::json;
-
 /// Reads the fields it knows into `p`; "" or what is wrong.
-std::string readInto(const Json& j, Preferences& p) {
-  if (!j.is_object()) return "the file holds no object";
+std::string readInto(const json::Value& j, Preferences& p) {
+  if (j.type != json::Type::Object) return "the file holds no object";
   auto volume = [&j](const char* name, float& into) -> std::string {
-    if (!j.contains(name)) return "";
-    const Json& v = j[name];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 ||
-        v.get<double>() > 1)
+    const json::Value* v = j.find(name);
+    if (!v) return "";
+    if (!v->isNumber() || !std::isfinite(v->number) || v->number < 0 || v->number > 1)
       return std::string("\"") + name + "\" must be a number from 0 to 1";
-    into = v.get<float>();
+    into = static_cast<float>(v->number);
     return "";
   };
   auto flag = [&j](const char* name, bool& into) -> std::string {
-    if (!j.contains(name)) return "";
-    if (!j[name].is_boolean()) return std::string("\"") + name + "\" must be true or false";
-    into = j[name].get<bool>();
+    const json::Value* v = j.find(name);
+    if (!v) return "";
+    if (v->type != json::Type::Bool) return std::string("\"") + name + "\" must be true or false";
+    into = v->boolean;
     return "";
   };
   for (std::string problem :
        {volume("masterVolume", p.master), volume("effectsVolume", p.effects),
         volume("musicVolume", p.music), flag("fullscreen", p.fullscreen), flag("vsync", p.vsync)})
     if (!problem.empty()) return problem;
-  if (!j.contains("bindings")) return "";
-  const Json& bindings = j["bindings"];
-  if (!bindings.is_object()) return "\"bindings\" must be an object";
-  for (const auto& [id, entry] : bindings.items()) {
+  const json::Value* bindings = j.find("bindings");
+  if (!bindings) return "";
+  if (bindings->type != json::Type::Object) return "\"bindings\" must be an object";
+  for (const json::Member& m : bindings->members) {
+    const std::string id(m.key);
+    const json::Value& entry = m.value;
     std::optional<Action> action = actionFromId(id);
     std::string where = "\"bindings\".\"" + id + "\"";
     if (!action)
       return where + " is no action (actions: forward, back, left, right, run, " +
              "turnLeft, turnRight, pause)";
-    if (!entry.is_object()) return where + " must be an object";
+    if (entry.type != json::Type::Object) return where + " must be an object";
     Binding& b = p.binding(*action);
-    if (entry.contains("keys")) {
-      const Json& keys = entry["keys"];
-      if (!keys.is_array()) return where + ".\"keys\" must be a list of key names";
+    if (const json::Value* keys = entry.find("keys")) {
+      if (keys->type != json::Type::Array) return where + ".\"keys\" must be a list of key names";
       b.keys.clear();
-      for (const Json& k : keys) {
-        if (!k.is_string() || k.get<std::string>().empty())
+      for (const json::Value& k : keys->items) {
+        if (k.type != json::Type::String || k.text.empty())
           return where + ".\"keys\" must be a list of key names";
-        b.keys.push_back(k.get<std::string>());
+        b.keys.emplace_back(k.text);
       }
     }
-    if (entry.contains("gamepad")) {
-      if (!entry["gamepad"].is_string())
+    if (const json::Value* gamepad = entry.find("gamepad")) {
+      if (gamepad->type != json::Type::String)
         return where + ".\"gamepad\" must be a gamepad button name or \"\"";
-      b.button = entry["gamepad"].get<std::string>();
+      b.button = std::string(gamepad->text);
     }
   }
   return "";
@@ -128,18 +154,14 @@ std::string readInto(const Json& j, Preferences& p) {
 
 Preferences parsePreferences(std::string_view text, std::string& problem) {
   problem.clear();
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // The library's message names the place: "... parse error at line 3, column 5: ...".
-    std::string what = e.what();
-    auto at = what.find("at line");
-    problem = "not valid JSON" + (at == std::string::npos ? "" : " " + what.substr(at));
+  json::Document document;
+  json::ParseError pe;
+  if (!json::parse(text, document, pe)) {
+    problem = "not valid JSON at " + json::describe(pe);
     return {};
   }
   Preferences p;
-  problem = readInto(j, p);
+  problem = readInto(document.root(), p);
   if (!problem.empty()) return {};
   return p;
 }

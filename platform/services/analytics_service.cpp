@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace engine {
 
@@ -37,15 +39,19 @@ void LocalAnalytics::logEvent(std::string_view name) {
     return;
   }
   // One JSON object a line; the library escapes quotes and control characters in the name.
-  nlohmann::ordered_json line;
-  line["event"] = std::string(name);
-  line["time"] = isoUtc(clock_());
-  std::string text;
-  try {
-    text = line.dump() + "\n";
-  } catch (const nlohmann::json::exception&) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                    rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>
+      line(buffer);
+  const std::string time = isoUtc(clock_());
+  line.StartObject();
+  line.Key("event");
+  if (!line.String(name.data(), static_cast<rapidjson::SizeType>(name.size())))
     throw ServiceError("event name is not valid UTF-8: \"" + std::string(name) + "\"");
-  }
+  line.Key("time");
+  line.String(time.data(), static_cast<rapidjson::SizeType>(time.size()));
+  line.EndObject();
+  const std::string text = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
   // Opened per event so that a full disk or a removed folder is noticed on the event that
   // hits it, and nothing is held open between presses.
   const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

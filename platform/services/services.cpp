@@ -3,26 +3,39 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
+#include "platform/data/json_with_positions.h"
 #include "platform/services/address_opener.h"
 
 namespace engine {
 
 namespace {
 
+// The config's messages have always named JSON's own types ("string", "number").
+const char* typeName(const json::Value& value) {
+  switch (value.type) {
+    case json::Type::Int:
+    case json::Type::Float:
+      return "number";
+    case json::Type::String:
+      return "string";
+    default:
+      return json::typeName(value.type);
+  }
+}
+
 // Reads an optional text entry; a present entry of another type is an error.
-bool readText(const nlohmann::json& object, const char* key, const std::string& where,
+bool readText(const json::Value& object, const char* key, const std::string& where,
               std::string& out, std::string& error) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return true;
-  if (!it->is_string()) {
-    error = where + ": \"" + key + "\" must be a text, not " + it->type_name();
+  const json::Value* entry = object.find(key);
+  if (!entry || entry->isNull()) return true;
+  if (entry->type != json::Type::String) {
+    error = where + ": \"" + key + "\" must be a text, not " + typeName(*entry);
     return false;
   }
-  out = it->get<std::string>();
+  out = std::string(entry->text);
   return true;
 }
 
@@ -30,21 +43,21 @@ bool readText(const nlohmann::json& object, const char* key, const std::string& 
 
 std::optional<GameConfig> parseGameConfig(std::string_view text, const std::string& fileName,
                                           std::string& error) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = fileName + ": not valid JSON: " + e.what();
+  json::Document document;
+  json::ParseError pe;
+  if (!json::parse(text, document, pe)) {
+    error = fileName + ": not valid JSON at " + json::describe(pe);
     return std::nullopt;
   }
-  if (!doc.is_object()) {
-    error = fileName + ": the config must be an object, not " + std::string(doc.type_name());
+  const json::Value& doc = document.root();
+  if (doc.type != json::Type::Object) {
+    error = fileName + ": the config must be an object, not " + typeName(doc);
     return std::nullopt;
   }
   static const char* const kKnown[] = {"packageIdentifier", "privacyAddress", "adMediation"};
-  for (auto& [key, value] : doc.items()) {
-    if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
-      error = fileName + ": unknown entry \"" + key + "\"";
+  for (const json::Member& m : doc.members) {
+    if (std::find(std::begin(kKnown), std::end(kKnown), m.key) == std::end(kKnown)) {
+      error = fileName + ": unknown entry \"" + std::string(m.key) + "\"";
       return std::nullopt;
     }
   }
@@ -52,16 +65,16 @@ std::optional<GameConfig> parseGameConfig(std::string_view text, const std::stri
   if (!readText(doc, "packageIdentifier", fileName, config.packageIdentifier, error) ||
       !readText(doc, "privacyAddress", fileName, config.privacyAddress, error))
     return std::nullopt;
-  auto ads = doc.find("adMediation");
-  if (ads != doc.end() && !ads->is_null()) {
+  const json::Value* ads = doc.find("adMediation");
+  if (ads && !ads->isNull()) {
     std::string where = fileName + ": adMediation";
-    if (!ads->is_object()) {
-      error = where + " must be an object, not " + std::string(ads->type_name());
+    if (ads->type != json::Type::Object) {
+      error = where + " must be an object, not " + typeName(*ads);
       return std::nullopt;
     }
-    for (auto& [key, value] : ads->items()) {
-      if (key != "rateUsAddress" && key != "moreAppsAddress") {
-        error = where + ": unknown entry \"" + key + "\"";
+    for (const json::Member& m : ads->members) {
+      if (m.key != "rateUsAddress" && m.key != "moreAppsAddress") {
+        error = where + ": unknown entry \"" + std::string(m.key) + "\"";
         return std::nullopt;
       }
     }

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/assets/mesh_data.h"
+#include "platform/data/json_with_positions.h"
 #include "tests/assets/model_words.h"
 
 namespace {
@@ -84,18 +85,34 @@ engine::MeshData load(const fs::path& file) {
   return mesh.value_or(engine::MeshData{});
 }
 
-nlohmann::json rigs() {
+// The rigs file: model -> piece -> {"file", "pivot", "still"}.
+struct Rigs {
+  engine::json::Document doc;
+  const engine::json::Value& all() const { return doc.root(); }
+};
+
+std::unique_ptr<Rigs> rigs() {
   std::ifstream in(kAssets / "models/rigs.json");
-  return nlohmann::json::parse(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto r = std::make_unique<Rigs>();
+  engine::json::ParseError error;
+  EXPECT_TRUE(engine::json::parse(text.str(), r->doc, error)) << engine::json::describe(error);
+  return r;
+}
+
+std::string textOf(const engine::json::Value& object, const char* key) {
+  const engine::json::Value* v = object.find(key);
+  return v && v->type == engine::json::Type::String ? std::string(v->text) : "";
 }
 
 // Part files are placed by their pivot; every other model stands on the ground by itself.
 std::set<fs::path> partFiles() {
   std::set<fs::path> parts;
-  const nlohmann::json all = rigs();
-  for (const auto& [model, pieces] : all.items())
-    for (const auto& [piece, part] : pieces.items())
-      parts.insert(kAssets / part["file"].get<std::string>());
+  const auto r = rigs();
+  for (const engine::json::Member& model : r->all().members)
+    for (const engine::json::Member& part : model.value.members)
+      parts.insert(kAssets / textOf(part.value, "file"));
   return parts;
 }
 
@@ -153,23 +170,29 @@ Hold holdOf(const std::string& piece) {
 
 TEST(Assets, EveryMovingPartSitsAtItsPivotAndTheyMakeTheWholeModel) {
   const float near = 0.02f;
-  const nlohmann::json all = rigs();
-  ASSERT_FALSE(all.empty());
-  for (const auto& [model, pieces] : all.items()) {
+  const auto r = rigs();
+  ASSERT_FALSE(r->all().members.empty());
+  for (const engine::json::Member& m : r->all().members) {
+    const std::string model(m.key);
+    const engine::json::Value& pieces = m.value;
     SCOPED_TRACE(model);
     engine::MeshData whole = load(kAssets / "models" / (model + ".obj"));
     std::vector<GridPoint> assembled;
-    ASSERT_TRUE(pieces.contains("body"));
-    for (const auto& [piece, part] : pieces.items()) {
+    ASSERT_TRUE(pieces.find("body"));
+    for (const engine::json::Member& pm : pieces.members) {
+      const std::string piece(pm.key);
+      const engine::json::Value& part = pm.value;
       SCOPED_TRACE(piece);
-      const auto& p = part["pivot"];
-      ASSERT_EQ(p.size(), 3u);
-      Vec3 pivot{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-      engine::MeshData mesh = load(kAssets / part["file"].get<std::string>());
+      const engine::json::Value* p = part.find("pivot");
+      ASSERT_TRUE(p && p->type == engine::json::Type::Array);
+      ASSERT_EQ(p->items.size(), 3u);
+      Vec3 pivot{static_cast<float>(p->items[0].number), static_cast<float>(p->items[1].number),
+                 static_cast<float>(p->items[2].number)};
+      engine::MeshData mesh = load(kAssets / textOf(part, "file"));
       for (Vec3 v : mesh.positions)
         assembled.push_back(onGrid(v + pivot));
       // The body and any other part that does not move sit at the model's origin.
-      if (part.value("still", false)) {
+      if (const engine::json::Value* still = part.find("still"); still && still->boolean) {
         EXPECT_EQ(pivot, (Vec3{0, 0, 0})) << "a still part is placed away from the model";
         continue;
       }

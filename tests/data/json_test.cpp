@@ -105,6 +105,19 @@ TEST(Json, WholeNumbersBeyondSixtyFourBitsStayNumbers) {
   EXPECT_DOUBLE_EQ(doc.root().items[1].number, 1e20);
 }
 
+// A key's column counts the characters before it, also those of texts in several bytes.
+TEST(Json, KeysAfterNonAsciiTextsKeepCharacterColumns) {
+  Document doc;
+  ParseError error;
+  ASSERT_TRUE(engine::json::parse("{\"\xC3\xA9\": 1, \"b\": \"\\u00e9\", \"c\": 2}", doc, error))
+      << error.message;
+  const auto& m = doc.root().members;
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[1].keyAt.column, 10);
+  EXPECT_EQ(m[1].value.text, "\xC3\xA9");
+  EXPECT_EQ(m[2].keyAt.column, 25);  // an escape is as wide as it is written
+}
+
 struct BadJson {
   const char* name;
   std::string text;
@@ -149,7 +162,20 @@ INSTANTIATE_TEST_SUITE_P(EachMistake, MalformedJson, ::testing::Values(
   BadJson{"TwoDocuments", "{} {}", 1, 4, "unexpected text after the end of the JSON document"},
   BadJson{"DuplicateKey", "{\"a\": 1,\n \"a\": 2}", 2, 2, "duplicate key \"a\" (first at line 1)"},
   BadJson{"BinaryByte", std::string("[\x01]"), 1, 2, "expected a value, found byte 0x01"},
-  BadJson{"TooDeep", std::string(200, '[') + std::string(200, ']'), 1, 129, "nesting deeper than 128 levels"}
+  BadJson{"TooDeep", std::string(200, '[') + std::string(200, ']'), 1, 129, "nesting deeper than 128 levels"},
+  BadJson{"MisspeltLiteral", "[tru]", 1, 2, "expected a value, found 't'"},
+  BadJson{"MinusAlone", "[-]", 1, 3, "expected a digit, found ']'"},
+  BadJson{"BareExponent", "[1e]", 1, 4, "expected a digit in the exponent, found ']'"},
+  BadJson{"LeadingZeroInObject", "{\"a\": 01}", 1, 8, "a number may not start with 0 followed by more digits"},
+  BadJson{"MissingComma", "[1 2]", 1, 4, "expected ',' or ']' after an array element, found '2'"},
+  BadJson{"UnclosedObject", "{\"a\": 1", 1, 8, "expected ',' or '}', found the end of the file"},
+  BadJson{"ZeroByteAfterTheDocument", std::string("{}\0 ", 4), 1, 3, "unexpected text after the end of the JSON document"},
+  BadJson{"ZeroByteInText", std::string("[\"a\0\"]", 6), 1, 4, "control character in a text; write it as an escape"},
+  BadJson{"UnfinishedUnicodeEscape", "[\"\\u12", 1, 7, "unfinished \\u escape"},
+  BadJson{"HighSurrogateAlone", "[\"\\ud800x\"]", 1, 9, "unpaired surrogate in a \\u escape"},
+  BadJson{"InvalidUtf8BeforeABadEscape", "[\"\xC3(\\q\"]", 1, 3, "invalid UTF-8 in a text"},
+  BadJson{"BadEscapeAfterNonAscii", "[\"\xC3\xA9\\q\"]", 1, 5, "unknown escape '\\q' in a text"},
+  BadJson{"UnterminatedOnALaterLine", "[1,\n \"ab", 2, 2, "unterminated text (no closing '\"')"}
 ), [](const auto& param) { return std::string(param.param.name); });
 // clang-format on
 

@@ -64,6 +64,8 @@ TEST(PreferencesFile, ABrokenFileNamesWhatIsWrongAndGivesTheDefaults) {
   };
   const Case cases[] = {
       {"{\"masterVolume\": 0.5,\n  oops}", "not valid JSON at line 2, column 3"},
+      {"{\"masterVolume\": 1e400}",
+       "not valid JSON at line 1, column 18: number 1e400 is out of range"},
       {"[1, 2]", "the file holds no object"},
       {R"({"masterVolume": "loud"})", "\"masterVolume\" must be a number from 0 to 1"},
       {R"({"musicVolume": 1.5})", "\"musicVolume\" must be a number from 0 to 1"},

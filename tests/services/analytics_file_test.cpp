@@ -9,10 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
+#include "platform/data/json_with_positions.h"
 #include "platform/services/analytics_service.h"
 #include "tests/storage/temp_dir.h"
 
@@ -32,9 +32,13 @@ std::vector<std::string> records(const std::string& text) {
   EXPECT_TRUE(text.empty() || text.back() == '\n') << "a torn last line: " << text;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    auto record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-    EXPECT_TRUE(record.is_object() && record.contains("event")) << "not a record: " << line;
-    if (record.is_object()) events.push_back(record.value("event", ""));
+    engine::json::Document record;
+    engine::json::ParseError error;
+    const bool parsed = engine::json::parse(line, record, error);
+    const engine::json::Value* event = parsed ? record.root().find("event") : nullptr;
+    EXPECT_TRUE(event) << "not a record: " << line;
+    if (parsed && record.root().type == engine::json::Type::Object)
+      events.emplace_back(event && event->type == engine::json::Type::String ? event->text : "");
   }
   return events;
 }
@@ -98,6 +102,17 @@ TEST(AnalyticsFile, ARecordTheDiskCutsShortIsTakenBack) {
   analytics.logEvent("after");
   EXPECT_EQ(records(readBytes(file)),
             (std::vector<std::string>{"level_started_Play_MainMenu", "after"}));
+}
+
+// Names come from scene data: quotes and control characters must not break the line, and a
+// name that is not UTF-8 is refused rather than written as a record no reader can parse.
+TEST(AnalyticsFile, EveryNameIsOneRecordThatReadsBack) {
+  TempDir dir;
+  const auto file = dir / "analytics.jsonl";
+  engine::LocalAnalytics analytics(dir.path());
+  analytics.logEvent("say \"hi\"\n\x01 caf\xC3\xA9");
+  EXPECT_THROW(analytics.logEvent("bad \xC3("), engine::ServiceError);
+  EXPECT_EQ(records(readBytes(file)), std::vector<std::string>{"say \"hi\"\n\x01 caf\xC3\xA9"});
 }
 
 }  // namespace

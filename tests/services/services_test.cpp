@@ -8,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/data/json_with_positions.h"
 #include "platform/services/address_opener.h"
 
 namespace {
@@ -110,6 +110,8 @@ TEST(GameConfigTest, ParsesValidFilesAndNamesTheBadEntry) {
        nullptr},
       {"null section", R"({"adMediation": null})", nullptr},
       {"not json", "{", "game.json: not valid JSON"},
+      {"number out of range", R"({"packageIdentifier": 1e400})",
+       "game.json: not valid JSON at line 1, column 23: number 1e400 is out of range"},
       {"not an object", "[]", "game.json: the config must be an object, not array"},
       {"unknown entry", R"({"packageId": "x"})", "game.json: unknown entry \"packageId\""},
       {"wrong type", R"({"packageIdentifier": 5})",
@@ -181,8 +183,14 @@ TEST(InstallServicesTest, EventsGoToTheDataFolderFile) {
   std::string text = readFile(dir.path() / "analytics.jsonl");
   std::istringstream lines(text);
   std::vector<std::string> names;
-  for (std::string line; std::getline(lines, line);)
-    names.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
+  for (std::string line; std::getline(lines, line);) {
+    engine::json::Document record;
+    engine::json::ParseError error;
+    ASSERT_TRUE(engine::json::parse(line, record, error)) << line;
+    const engine::json::Value* event = record.root().find("event");
+    ASSERT_TRUE(event && event->type == engine::json::Type::String) << line;
+    names.emplace_back(event->text);
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"one", "two"}));
 }
 
