@@ -18,6 +18,7 @@
 #include "platform/engine/heap_policy.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/sdl/quit_signals.h"
 #include "platform/frontend/sdl/window_frontend.h"
 #include "platform/preferences/preferences.h"
 #include "platform/storage/sqlite_settings.h"
@@ -162,11 +163,14 @@ int main(int argc, char** argv) {
   // game says so in one line and plays headless, except for a screenshot, which needs one.
   std::unique_ptr<engine::WindowFrontEnd> window;
   if (!o.headless) {
+    // A window game is quit by the desktop as by its close button, from its very start.
+    engine::catchQuitSignals();
     std::string problem;
     window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
     if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
     if (!window && o.record) return failure("--record needs a window: " + problem);
     if (!window) {
+      engine::releaseQuitSignals();
       std::cerr << kProgram << ": " << problem << "; playing headless\n";
       playHeadlessInstead(o, root);
     }
