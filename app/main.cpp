@@ -109,10 +109,14 @@ std::optional<fs::path> dataDirFor(const app::Options& o) {
 int main(int argc, char** argv) {
   // Before anything is allocated, so that what start-up frees serves the first scene.
   engine::keepFreedMemoryForReuse();
+  // A window game is quit by the desktop as by its close button, from its very start; the
+  // runs that play no window give the signals back at once.
+  engine::catchQuitSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::parseCommandLine(args);
   if (auto* mistake = std::get_if<std::string>(&parsed)) return failure(*mistake, 2);
   app::Options o = std::get<app::Options>(parsed);
+  if (o.headless || o.checkScenes || o.mapScene) engine::releaseQuitSignals();
 
   if (o.help) {
     std::cout << app::usageText() << "\nscenario commands (--scenario FILE, one a line):\n"
@@ -163,8 +167,6 @@ int main(int argc, char** argv) {
   // game says so in one line and plays headless, except for a screenshot, which needs one.
   std::unique_ptr<engine::WindowFrontEnd> window;
   if (!o.headless) {
-    // A window game is quit by the desktop as by its close button, from its very start.
-    engine::catchQuitSignals();
     std::string problem;
     window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
     if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);

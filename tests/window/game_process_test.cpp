@@ -72,6 +72,20 @@ class GameProcess {
     }
   }
   bool started() const { return pid_ > 0; }
+  /// Waits up to `limit` until the game handles SIGTERM itself: the earliest moment at which
+  /// it can tell a quit from a kill.
+  bool catchesQuit(std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    do {
+      std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+      for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:") &&
+            (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1))
+          return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  }
   void signal(int number) { kill(pid_, number); }
   /// Waits up to `limit` for the game to end: its wait status, or nullopt while it runs on.
   std::optional<int> waitFor(std::chrono::milliseconds limit) {
@@ -122,7 +136,7 @@ TEST_F(GameProcessTest, AQuitRightAfterTheStartEndsTheGameAsAQuitDoes) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     auto game = start({});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(game->catchesQuit(std::chrono::seconds(10))) << game->err();
     game->signal(signal);
     // Generous: the bound tells a game that quit from one that plays on.
     std::optional<int> status = game->waitFor(std::chrono::seconds(10));
