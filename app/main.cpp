@@ -18,6 +18,7 @@
 #include "platform/engine/heap_policy.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/frontend/headless/scenario.h"
+#include "platform/frontend/sdl/quit_signals.h"
 #include "platform/frontend/sdl/window_frontend.h"
 #include "platform/preferences/preferences.h"
 #include "platform/storage/sqlite_settings.h"
@@ -108,10 +109,14 @@ std::optional<fs::path> dataDirFor(const app::Options& o) {
 int main(int argc, char** argv) {
   // Before anything is allocated, so that what start-up frees serves the first scene.
   engine::keepFreedMemoryForReuse();
+  // A window game is quit by the desktop as by its close button, from its very start; the
+  // runs that play no window give the signals back at once.
+  engine::catchQuitSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::parseCommandLine(args);
   if (auto* mistake = std::get_if<std::string>(&parsed)) return failure(*mistake, 2);
   app::Options o = std::get<app::Options>(parsed);
+  if (o.headless || o.checkScenes || o.mapScene) engine::releaseQuitSignals();
 
   if (o.help) {
     std::cout << app::usageText() << "\nscenario commands (--scenario FILE, one a line):\n"
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
     if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
     if (!window && o.record) return failure("--record needs a window: " + problem);
     if (!window) {
+      engine::releaseQuitSignals();
       std::cerr << kProgram << ": " << problem << "; playing headless\n";
       playHeadlessInstead(o, root);
     }

@@ -22,7 +22,15 @@ Engine::~Engine() {
   scene_.reset();
   asyncLoads_.clear();
   systemOrder_ = std::make_shared<const SystemOrder>();
-  systems_.clear();
+  // Newest first, each out of the table before its destructor runs: a destructor that looks
+  // up a system its constructor made (the recorder unhooking itself from the button presses)
+  // finds it alive, and one that looks up a system already ended finds none, never a freed
+  // one, as a table half-way through clear() would give it.
+  while (!created_.empty()) {
+    auto entry = systems_.extract(created_.back());
+    created_.pop_back();
+    entry.mapped().reset();
+  }
   resignCurrent();
 }
 
@@ -55,6 +63,7 @@ void Engine::setSettings(std::unique_ptr<SettingsStore> store) {
 void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
   systems_.emplace(type, std::move(system));
+  created_.push_back(type);
   auto next = std::make_shared<SystemOrder>(*systemOrder_);
   auto at = std::upper_bound(next->begin(), next->end(), raw, [](EngineSystem* a, EngineSystem* b) {
     return a->order() < b->order();

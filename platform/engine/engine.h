@@ -183,6 +183,9 @@ class Engine : private SceneHost {
   Scheduler scheduler_;
   std::unique_ptr<SettingsStore> settings_;
   std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  /// The systems' kinds in order of creation: a system made by another's constructor comes
+  /// before it, and the engine ends them in the reverse order (see ~Engine).
+  std::vector<std::type_index> created_;
   /// The systems in order. Adding one makes a new list, so that a pass over the old one (a
   /// trigger asking for a system the first time, from inside a step) goes on undisturbed and
   /// the newcomer joins from the next pass on.

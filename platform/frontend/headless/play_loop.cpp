@@ -56,10 +56,13 @@ int playFrames(Engine& engine, const PlayOptions& options, PlayDevices& devices)
     devices.show(engine);
   };
   int code = 0;
-  if (!startScene(engine, *options.startScene, frame)) {
+  // A quit while the game was starting up (the window closed at once, the desktop ending the
+  // game) ends it before its first frame as it would after any other.
+  bool open = devices.poll(engine);
+  if (open && !startScene(engine, *options.startScene, frame)) {
     code = fail(options, "cannot start scene " + *options.startScene);
   } else {
-    for (int n = 1; (!options.frames || n < *options.frames) && !engine.quitRequested() &&
+    for (int n = 1; open && (!options.frames || n < *options.frames) && !engine.quitRequested() &&
                     devices.poll(engine);
          ++n)
       frame();

@@ -40,9 +40,9 @@ struct PlayOptions {
 class PlayDevices {
  public:
   virtual ~PlayDevices() = default;
-  /// Handles the devices' pending events: in free play before each frame after the first,
-  /// where false ends the game (the player closed the window); in a scenario after each
-  /// frame, which plays on whatever it returns.
+  /// Handles the devices' pending events: in free play before each frame, where false ends
+  /// the game (the player closed the window); in a scenario after each frame, which plays on
+  /// whatever it returns.
   virtual bool poll(Engine& /*game*/) { return true; }
   /// Runs one frame of free play.
   virtual void runFrame(Engine& game, double frameSeconds);

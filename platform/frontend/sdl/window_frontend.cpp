@@ -12,6 +12,7 @@
 #include "platform/frontend/headless/play_loop.h"
 #include "platform/frontend/sdl/audio_out.h"
 #include "platform/frontend/sdl/gl.h"
+#include "platform/frontend/sdl/quit_signals.h"
 #include "platform/frontend/sdl/scene_renderer.h"
 #include "platform/frontend/sdl/screenshot.h"
 #include "platform/frontend/sdl/ui_painter.h"
@@ -81,10 +82,9 @@ bool WindowFrontEnd::pumpEvents(Engine& engine, bool playerInput) {
   if (playerInput && !input_)
     input_ = std::make_unique<SdlInput>(engine, *window_, options_.pauseButtons);
   engine.system<UiPointers>().setScreen(window_->drawableSize());
-  bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_QUIT) closed_ = true;
     painter_->see(e);
     // A scripted run must play as it does headless: the player's devices stay out of it,
     // but the window still resizes and goes fullscreen.
@@ -93,7 +93,8 @@ bool WindowFrontEnd::pumpEvents(Engine& engine, bool playerInput) {
     else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11)
       window_->setFullscreen(!window_->fullscreen());
   }
-  return open;
+  if (quitSignalled()) closed_ = true;
+  return !closed_;
 }
 
 void WindowFrontEnd::applyPreferences(Engine& engine) {

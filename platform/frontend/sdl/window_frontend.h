@@ -88,7 +88,8 @@ class WindowFrontEnd : public FrontEnd {
 
  private:
   explicit WindowFrontEnd(WindowFrontEndOptions options);
-  /// Handles pending window events; false when the player closed the window.
+  /// Handles pending window events; false once the player has closed the window or the
+  /// desktop has asked the game to quit (quit_signals.h), at this pump or any before.
   bool pumpEvents(Engine& engine, bool playerInput);
   // What the window adds to the play loop: on the fixed clock with no player's devices
   // (a scenario, a screenshot), or as a player plays.
@@ -106,6 +107,8 @@ class WindowFrontEnd : public FrontEnd {
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<AudioOut> audio_;
   int appliedPreferences_ = -1;
+  /// A quit seen by any pump stays seen: the one before the loop starts is no less a quit.
+  bool closed_ = false;
 };
 
 }  // namespace engine
