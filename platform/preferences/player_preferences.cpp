@@ -13,8 +13,12 @@ void PlayerPreferences::load(const std::filesystem::path& file) {
   preferences_ = {};
   brokenOnDisk_ = false;
   ++revision_;
+  if (file.empty()) return;
+  for (const std::filesystem::path& stale : removeStaleTemporaries(file))
+    engine_.log().info("settings file " + file.string() + ": removed " + stale.string() +
+                       ", left by a copy of the game that was stopped while writing it");
   std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return;
+  if (!std::filesystem::exists(file, ec)) return;
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

@@ -2,6 +2,9 @@
 // kept for the next start.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +69,12 @@ TEST(PreferencesFile, ABrokenFileNamesWhatIsWrongAndGivesTheDefaults) {
       {"{\"masterVolume\": 0.5,\n  oops}", "not valid JSON at line 2, column 3"},
       {"{\"masterVolume\": 1e400}",
        "not valid JSON at line 1, column 18: number 1e400 is out of range"},
+      {"{\"musicVolume\": -1e999}",
+       "not valid JSON at line 1, column 17: number -1e999 is out of range"},
+      {"{\"vsync\": true,\n \"vsync\": false}",
+       "not valid JSON at line 2, column 2: duplicate key \"vsync\" (first at line 1)"},
+      {"{\"bindings\": {\"run\": {\"keys\": [\"A\"],\n  \"keys\": [\"B\"]}}}",
+       "not valid JSON at line 2, column 3: duplicate key \"keys\" (first at line 1)"},
       {"[1, 2]", "the file holds no object"},
       {R"({"masterVolume": "loud"})", "\"masterVolume\" must be a number from 0 to 1"},
       {R"({"musicVolume": 1.5})", "\"musicVolume\" must be a number from 0 to 1"},
@@ -208,6 +217,45 @@ TEST_F(PlayerPreferencesTest, AFileThatCantBeWrittenIsAnErrorAndTheChangeStillHo
   ASSERT_EQ(log.errors().size(), 1u);
   EXPECT_EQ(log.errors()[0].rfind("settings file " + file.string() + ": ", 0), 0u)
       << log.errors()[0];
+}
+
+}  // namespace
+
+namespace {
+
+/// The process id of a process that ran and is gone.
+pid_t goneProcess() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(PlayerPreferencesTest, AStartRemovesWhatKilledWritesLeftButNotALiveCopysTemporary) {
+  writeFile(file, R"({"musicVolume": 0.25})");
+  pid_t live = fork();
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  const fs::path stale = fs::path(file) += ".tmp-" + std::to_string(goneProcess());
+  const fs::path busy = fs::path(file) += ".tmp-" + std::to_string(live);
+  const fs::path other = fs::path(file) += ".tmp-mine";
+  for (const fs::path& f : {stale, busy, other})
+    writeFile(f, "{\"musicVolume\": 0.");
+
+  engine::Engine game;
+  engine::LogCapture log(game.log());
+  auto& prefs = game.system<engine::PlayerPreferences>();
+  prefs.load(file);
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
+
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(busy));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_FLOAT_EQ(prefs.get().music, 0.25f);
+  EXPECT_TRUE(log.errors().empty());
 }
 
 }  // namespace
