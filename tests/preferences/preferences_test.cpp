@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -256,6 +258,47 @@ TEST_F(PlayerPreferencesTest, AStartRemovesWhatKilledWritesLeftButNotALiveCopysT
   EXPECT_TRUE(fs::exists(other));
   EXPECT_FLOAT_EQ(prefs.get().music, 0.25f);
   EXPECT_TRUE(log.errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerPreferencesTest, ASettingsFileThatIsNoFileIsOneLineAndTheDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directories(f); }, "is a folder, not a file"},
+      // Opened blocking, a FIFO nobody writes to would hold the start for ever.
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+       "is a FIFO, not a file"},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       "is a device, not a file"},
+      {"too big",
+       [](const fs::path& f) {
+         writeFile(f,
+                   "{\"musicVolume\": 0.5" + std::string(engine::kPreferencesFileLimit, ' ') + "}");
+       },
+       "is larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    engine::Engine game;
+    engine::LogCapture log(game.log());
+    auto& prefs = game.system<engine::PlayerPreferences>();
+    prefs.load(file);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{
+                                "settings file " + file.string() + ": " + c.reason +
+                                "; using the default settings (the file is left as it is until "
+                                "a setting is changed, and then kept as settings.json.broken)"});
+    EXPECT_EQ(prefs.get(), Preferences{});
+  }
 }
 
 }  // namespace
