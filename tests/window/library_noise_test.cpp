@@ -22,9 +22,10 @@ TEST(LibraryNoise, WithoutADisplayStderrIsTheGamesOwnLine) {
       {"--screenshot", (dir.path() / "shot.png").string(), "--data-dir", dir.path().string()}, {},
       {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err,
-            "ranch-courier: --screenshot needs a window: no display (SDL found only its "
-            "offscreen driver)\n");
+  // Which driver SDL tried last words the reason; the line is the game's either way.
+  const std::string line = "ranch-courier: --screenshot needs a window: no display";
+  EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 TEST(LibraryNoise, WithoutASoundCardAlsaSaysNothingOfItsOwn) {
