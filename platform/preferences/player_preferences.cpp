@@ -1,8 +1,5 @@
 #include "platform/preferences/player_preferences.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
 
@@ -13,17 +10,13 @@ void PlayerPreferences::load(const std::filesystem::path& file) {
   preferences_ = {};
   brokenOnDisk_ = false;
   ++revision_;
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  if (file.empty()) return;
+  for (const std::filesystem::path& stale : removeStaleTemporaries(file))
+    engine_.log().info("settings file " + file.string() + ": removed " + stale.string() +
+                       ", left by a copy of the game that was stopped while writing it");
   std::string problem;
-  if (!in || in.bad()) {
-    problem = "can't be read";
-  } else {
-    preferences_ = parsePreferences(text.str(), problem);
-  }
+  std::optional<std::string> text = readPreferencesFile(file, problem);
+  if (text) preferences_ = parsePreferences(*text, problem);
   if (problem.empty()) return;
   brokenOnDisk_ = true;
   engine_.log().error("settings file " + file.string() + ": " + problem +

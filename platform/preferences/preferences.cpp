@@ -1,11 +1,15 @@
 #include "platform/preferences/preferences.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -164,6 +168,69 @@ Preferences parsePreferences(std::string_view text, std::string& problem) {
   problem = readInto(document.root(), p);
   if (!problem.empty()) return {};
   return p;
+}
+
+namespace {
+
+/// "" for a regular file within the limit, else what it is instead.
+std::string notASettingsFile(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "is a FIFO, not a file";
+  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (static_cast<unsigned long long>(st.st_size) > kPreferencesFileLimit)
+    return "is larger than 1 MiB";
+  return "";
+}
+
+}  // namespace
+
+std::optional<std::string> readPreferencesFile(const std::filesystem::path& file,
+                                               std::string& problem) {
+  problem.clear();
+  auto failed = [&problem](const char* what, int error) {
+    problem = std::string(what) + " (" + std::strerror(error) + ")";
+    return std::nullopt;
+  };
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return failed("can't be read", errno);
+  }
+  if (problem = notASettingsFile(st); !problem.empty()) return std::nullopt;
+  // Never blocking: the file may have been swapped for a FIFO since the look above.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failed("can't be read", errno);
+  std::string text;
+  if (::fstat(fd, &st) != 0) {
+    int error = errno;
+    ::close(fd);
+    return failed("can't be read", error);
+  }
+  if (problem = notASettingsFile(st); !problem.empty()) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      return failed("can't be read", error);
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kPreferencesFileLimit) {
+      ::close(fd);
+      problem = "is larger than 1 MiB";
+      return std::nullopt;
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 std::filesystem::path defaultPreferencesFile() {

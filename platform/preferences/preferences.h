@@ -80,6 +80,16 @@ std::string preferencesJson(const Preferences& preferences);
 /// the result is the defaults.
 Preferences parsePreferences(std::string_view text, std::string& problem);
 
+/// The most a settings file may hold; anything bigger is not one the game wrote.
+inline constexpr size_t kPreferencesFileLimit = 1 << 20;
+
+/// The text of settings.json, read without ever waiting on it: nothing (and no problem) when
+/// there is no such file; otherwise the text, or nothing with `problem` set to what is wrong
+/// ("is a folder, not a file", "is larger than 1 MiB"). Links are followed: the player may keep
+/// the file anywhere.
+std::optional<std::string> readPreferencesFile(const std::filesystem::path& file,
+                                               std::string& problem);
+
 /// $XDG_CONFIG_HOME/ranch-courier/settings.json (an absolute $XDG_CONFIG_HOME only), else
 /// ~/.config/ranch-courier/settings.json; empty when no home folder is known.
 std::filesystem::path defaultPreferencesFile();

@@ -1,9 +1,11 @@
 #include "platform/storage/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace engine {
@@ -26,6 +28,14 @@ bool writeAll(int fd, std::string_view contents) {
 
 }  // namespace
 
+namespace {
+
+std::string temporarySuffix(pid_t pid) {
+  return ".tmp-" + std::to_string(pid);
+}
+
+}  // namespace
+
 std::string writeFileAtomically(const std::filesystem::path& file, std::string_view contents) {
   std::error_code ec;
   std::filesystem::path folder = file.parent_path();
@@ -34,7 +44,7 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::string_v
     if (ec) return file.string() + ": can't make its folder (" + ec.message() + ")";
   }
   std::filesystem::path temporary = file;
-  temporary += ".tmp-" + std::to_string(::getpid());
+  temporary += temporarySuffix(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return failed(file, "can't write it", errno);
   if (!writeAll(fd, contents) || ::fsync(fd) != 0) {
@@ -60,6 +70,28 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::string_v
     ::close(dir);
   }
   return "";
+}
+
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> removed;
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(first, last, pid);
+    if (error != std::errc() || end != last || pid <= 0 || *first == '0') continue;
+    // Only a process that is gone is sure not to rename its temporary yet; a process we may
+    // not signal (EPERM) still runs.
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (!entry.is_regular_file(ec)) continue;
+    if (std::filesystem::remove(entry.path(), ec)) removed.push_back(entry.path());
+  }
+  return removed;
 }
 
 }  // namespace engine

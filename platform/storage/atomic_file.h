@@ -6,11 +6,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 /// Writes `contents` as `file`, making its folder when missing. Returns "" or one line naming
 /// the file and what went wrong; on failure the old file is untouched.
 std::string writeFileAtomically(const std::filesystem::path& file, std::string_view contents);
+
+/// Removes the temporaries that writes of `file` by processes that no longer run left behind
+/// (killed mid-write); those of a copy still running are its own and stay. Returns the
+/// removed ones.
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& file);
 
 }  // namespace engine

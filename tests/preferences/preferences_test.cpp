@@ -2,10 +2,15 @@
 // kept for the next start.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -66,6 +71,12 @@ TEST(PreferencesFile, ABrokenFileNamesWhatIsWrongAndGivesTheDefaults) {
       {"{\"masterVolume\": 0.5,\n  oops}", "not valid JSON at line 2, column 3"},
       {"{\"masterVolume\": 1e400}",
        "not valid JSON at line 1, column 18: number 1e400 is out of range"},
+      {"{\"musicVolume\": -1e999}",
+       "not valid JSON at line 1, column 17: number -1e999 is out of range"},
+      {"{\"vsync\": true,\n \"vsync\": false}",
+       "not valid JSON at line 2, column 2: duplicate key \"vsync\" (first at line 1)"},
+      {"{\"bindings\": {\"run\": {\"keys\": [\"A\"],\n  \"keys\": [\"B\"]}}}",
+       "not valid JSON at line 2, column 3: duplicate key \"keys\" (first at line 1)"},
       {"[1, 2]", "the file holds no object"},
       {R"({"masterVolume": "loud"})", "\"masterVolume\" must be a number from 0 to 1"},
       {R"({"musicVolume": 1.5})", "\"musicVolume\" must be a number from 0 to 1"},
@@ -208,6 +219,86 @@ TEST_F(PlayerPreferencesTest, AFileThatCantBeWrittenIsAnErrorAndTheChangeStillHo
   ASSERT_EQ(log.errors().size(), 1u);
   EXPECT_EQ(log.errors()[0].rfind("settings file " + file.string() + ": ", 0), 0u)
       << log.errors()[0];
+}
+
+}  // namespace
+
+namespace {
+
+/// The process id of a process that ran and is gone.
+pid_t goneProcess() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(PlayerPreferencesTest, AStartRemovesWhatKilledWritesLeftButNotALiveCopysTemporary) {
+  writeFile(file, R"({"musicVolume": 0.25})");
+  pid_t live = fork();
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  const fs::path stale = fs::path(file) += ".tmp-" + std::to_string(goneProcess());
+  const fs::path busy = fs::path(file) += ".tmp-" + std::to_string(live);
+  const fs::path other = fs::path(file) += ".tmp-mine";
+  for (const fs::path& f : {stale, busy, other})
+    writeFile(f, "{\"musicVolume\": 0.");
+
+  engine::Engine game;
+  engine::LogCapture log(game.log());
+  auto& prefs = game.system<engine::PlayerPreferences>();
+  prefs.load(file);
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
+
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(busy));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_FLOAT_EQ(prefs.get().music, 0.25f);
+  EXPECT_TRUE(log.errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerPreferencesTest, ASettingsFileThatIsNoFileIsOneLineAndTheDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directories(f); }, "is a folder, not a file"},
+      // Opened blocking, a FIFO nobody writes to would hold the start for ever.
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+       "is a FIFO, not a file"},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       "is a device, not a file"},
+      {"too big",
+       [](const fs::path& f) {
+         writeFile(f,
+                   "{\"musicVolume\": 0.5" + std::string(engine::kPreferencesFileLimit, ' ') + "}");
+       },
+       "is larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    engine::Engine game;
+    engine::LogCapture log(game.log());
+    auto& prefs = game.system<engine::PlayerPreferences>();
+    prefs.load(file);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{
+                                "settings file " + file.string() + ": " + c.reason +
+                                "; using the default settings (the file is left as it is until "
+                                "a setting is changed, and then kept as settings.json.broken)"});
+    EXPECT_EQ(prefs.get(), Preferences{});
+  }
 }
 
 }  // namespace

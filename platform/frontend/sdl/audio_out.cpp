@@ -8,6 +8,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/frontend/sdl/library_noise.h"
+
 namespace engine {
 
 namespace {
@@ -63,6 +65,7 @@ float playablePitch(float pitch) {
 std::unique_ptr<AudioOut> AudioOut::open(std::filesystem::path assets,
                                          std::function<void(const std::string&)> report,
                                          std::string& error) {
+  keepLibraryNoiseOffTheTerminal();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio device (") + SDL_GetError() + ")";
     return nullptr;

@@ -102,7 +102,9 @@ void SdlInput::applyBindings() {
   auto unknown = [&](Action action, const std::string& what) {
     std::string line = "settings file " + prefs.file().string() + ": \"bindings\".\"" +
                        std::string(actionId(action)) + "\": " + what + "; left out";
-    if (reported_.insert(line).second && report_) report_(line);
+    // Only what was said counts as said: the bindings are first applied before the game
+    // hands over its report.
+    if (report_ && reported_.insert(line).second) report_(line);
   };
   for (const ActionName& a : kActionNames) {
     const Binding& b = prefs.get().binding(a.action);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/frontend/sdl/library_noise.h"
+
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
@@ -14,6 +16,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // A game should not stop the desktop's screen saver for good when it crashes.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  keepLibraryNoiseOffTheTerminal();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;

@@ -3,9 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/audio/audio_mix.h"
 #include "platform/engine/engine.h"
@@ -31,11 +29,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(WindowFrontEndOptions optio
   } else if (!options.preferencesFile.empty()) {
     // Free play opens the window as the player set it; the settings file's problems are
     // reported once the game runs (PlayerPreferences).
-    std::ifstream in(options.preferencesFile, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problem;
-    Preferences p = in ? parsePreferences(text.str(), problem) : Preferences{};
+    std::optional<std::string> text = readPreferencesFile(options.preferencesFile, problem);
+    Preferences p = text ? parsePreferences(*text, problem) : Preferences{};
     options.window.vsync = p.vsync;
     options.window.fullscreen = options.fullscreenAsked.value_or(p.fullscreen);
   }
