@@ -52,6 +52,15 @@ void LocalAnalytics::logEvent(std::string_view name) {
   line.String(time.data(), static_cast<rapidjson::SizeType>(time.size()));
   line.EndObject();
   const std::string text = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+  try {
+    append(text);
+  } catch (const ServiceError& failure) {
+    if (report_) report_(failure.what());
+    throw;
+  }
+}
+
+void LocalAnalytics::append(const std::string& text) {
   // Opened per event so that a full disk or a removed folder is noticed on the event that
   // hits it, and nothing is held open between presses.
   const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

@@ -43,6 +43,11 @@ class LocalAnalytics : public AnalyticsService {
 
   void logEvent(std::string_view name) override;
 
+  /// Told, as well as the throw, every time an event cannot reach the file: a lost record is
+  /// the game's own error (a full disk, a removed folder), whatever the caller does with it.
+  using FailureReport = std::function<void(const std::string& problem)>;
+  void setFailureReport(FailureReport report) { report_ = std::move(report); }
+
   /// The file events are appended to; empty when they are kept in memory.
   const std::filesystem::path& file() const { return file_; }
   /// Events recorded in memory (only when there is no file).
@@ -51,11 +56,13 @@ class LocalAnalytics : public AnalyticsService {
  private:
   /// Cuts the file back to the end of its last whole line; "" or what went wrong.
   static std::string cutTornTail(int fd);
+  void append(const std::string& line);
 
   std::filesystem::path file_;
   Clock clock_;
   std::vector<std::string> events_;
   bool tailChecked_ = false;
+  FailureReport report_;
 };
 
 /// For tests: keeps every event; `failNext` or `failAll` make sends throw.

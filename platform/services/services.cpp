@@ -122,7 +122,10 @@ void Services::configure(const ServicesOptions& options) {
     }
   }
   setAdMediation(config_.adMediation);
-  analytics_ = std::make_unique<LocalAnalytics>(options.dataDir);
+  auto local = std::make_unique<LocalAnalytics>(options.dataDir);
+  local->setFailureReport(
+      [this](const std::string& problem) { engine_.log().error("analytics: " + problem); });
+  analytics_ = std::move(local);
 }
 
 void Services::setAnalytics(std::unique_ptr<AnalyticsService> service) {

@@ -12,8 +12,11 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/data/json_with_positions.h"
+#include "platform/engine/engine.h"
 #include "platform/services/analytics_service.h"
+#include "platform/services/services.h"
 #include "tests/storage/temp_dir.h"
 
 namespace {
@@ -113,6 +116,28 @@ TEST(AnalyticsFile, EveryNameIsOneRecordThatReadsBack) {
   analytics.logEvent("say \"hi\"\n\x01 caf\xC3\xA9");
   EXPECT_THROW(analytics.logEvent("bad \xC3("), engine::ServiceError);
   EXPECT_EQ(records(readBytes(file)), std::vector<std::string>{"say \"hi\"\n\x01 caf\xC3\xA9"});
+}
+
+}  // namespace
+
+namespace {
+
+// An event that can't reach the file is the game's own error line, naming the file, besides the
+// facade's debug line that the throw leads to.
+TEST(AnalyticsFile, AnEventThatCannotReachTheFileIsAnErrorLine) {
+  TempDir dir;
+  writeBytes(dir.path() / "not-a-folder", "");
+  engine::Engine e;
+  engine::LogCapture log{e.log()};
+  e.system<engine::Services>().configure({.dataDir = dir.path() / "not-a-folder"});
+  EXPECT_THROW(e.system<engine::Services>().sendEvent("lost"), engine::ServiceError);
+  const std::string file = (dir.path() / "not-a-folder" / "analytics.jsonl").string();
+  EXPECT_EQ(log.errors(), std::vector<std::string>{"analytics: cannot open " + file +
+                                                   " for appending: Not a directory"});
+  // A later event that reaches nowhere either says so again: every lost record is told.
+  log.clear();
+  EXPECT_THROW(e.system<engine::Services>().sendEvent("lost again"), engine::ServiceError);
+  EXPECT_EQ(log.errors().size(), 1u);
 }
 
 }  // namespace
