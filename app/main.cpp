@@ -21,6 +21,7 @@
 #include "platform/frontend/sdl/quit_signals.h"
 #include "platform/frontend/sdl/window_frontend.h"
 #include "platform/preferences/preferences.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/sqlite_settings.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,15 @@ int main(int argc, char** argv) {
   }
   // Scripted and captured runs open no addresses, as headless ones do.
   const bool scripted = o.scenario || o.screenshot;
+  // One window game a data folder; headless runs share folders as they always have.
+  engine::DataFolderLock folderLock;
+  if (window) {
+    if (std::optional<fs::path> data = dataDirFor(o)) {
+      std::string problem;
+      folderLock = engine::DataFolderLock::take(*data, problem);
+      if (!folderLock.held()) return failure(problem, 2);
+    }
+  }
 
   app::GameLauncher launcher({.root = root,
                               .dataDir = dataDirFor(o),

@@ -117,14 +117,15 @@ class GameProcessTest : public ::testing::Test {
     if (!display_.start(why)) GTEST_SKIP() << "no virtual display, window tests skipped: " << why;
   }
   /// The window game, free play, as a fresh player has it.
-  std::unique_ptr<GameProcess> start(const std::vector<std::string>& args) {
+  std::unique_ptr<GameProcess> start(const std::vector<std::string>& args,
+                                     const fs::path& outputs = {}) {
     std::vector<std::string> env = display_.environment();
     // Under the sanitizers, the software GL driver is unloaded before the leak check runs, so
     // its allocations cannot be told from ours; addresses are still checked.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     env.push_back("XDG_DATA_HOME=" + (user_.path() / "data").string());
     env.push_back("XDG_CONFIG_HOME=" + (user_.path() / "config").string());
-    auto game = std::make_unique<GameProcess>(args, env, user_.path());
+    auto game = std::make_unique<GameProcess>(args, env, outputs.empty() ? user_.path() : outputs);
     EXPECT_TRUE(game->started());
     return game;
   }
@@ -145,6 +146,35 @@ TEST_F(GameProcessTest, AQuitRightAfterTheStartEndsTheGameAsAQuitDoes) {
                                     << game->err();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << game->err();
   }
+}
+
+TEST_F(GameProcessTest, ASecondWindowGameOnTheSameDataFolderSaysWhoPlaysThereAndStops) {
+  auto first = start({});
+  ASSERT_TRUE(first->catchesQuit(std::chrono::seconds(10))) << first->err();
+  // The first copy holds the folder once its lock file names it.
+  const fs::path lockFile = user_.path() / "data" / "ranch-courier" / "window.lock";
+  std::string holder;
+  for (int i = 0; i < 1000 && holder.empty(); ++i) {
+    std::ifstream in(lockFile);
+    std::getline(in, holder);
+    if (holder.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(holder.empty()) << "no lock taken in " << lockFile;
+
+  testsupport::TempDir secondOutputs;
+  auto second = start({}, secondOutputs.path());
+  std::optional<int> status = second->waitFor(std::chrono::seconds(30));
+  ASSERT_TRUE(status) << "the second copy plays on beside the first";
+  ASSERT_TRUE(WIFEXITED(*status)) << second->err();
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_NE(second->err().find("(process " + holder + ") is playing on the data folder"),
+            std::string::npos)
+      << second->err();
+
+  first->signal(SIGTERM);
+  status = first->waitFor(std::chrono::seconds(10));
+  ASSERT_TRUE(status && WIFEXITED(*status)) << first->err();
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << "the first copy plays on undisturbed";
 }
 
 }  // namespace
