@@ -162,7 +162,9 @@ TEST(SceneLoadingInPieces, ABigSceneIsMadeAcrossFramesAndComesOutAsAWholeLoadWou
   for (int frame = 0; frame < 20 && !op->isDone(); ++frame) {
     engine.step(1.0 / 60);
     progress.push_back(op->progress());
-    if (!op->isDone()) EXPECT_EQ(engine.scene().name(), "DataFirst") << "frame " << frame;
+    if (!op->isDone()) {
+      EXPECT_EQ(engine.scene().name(), "DataFirst") << "frame " << frame;
+    }
   }
   ASSERT_TRUE(op->isDone());
   ASSERT_GE(progress.size(), 3u) << "2,400 objects are more than a frame makes";
