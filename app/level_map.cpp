@@ -149,8 +149,8 @@ std::string colorText(Vec3 rgb) {
 
 class Collector {
  public:
-  Collector(engine::MeshCache& meshes, std::filesystem::path root, Drawing& out)
-      : meshes_(meshes), root_(std::move(root)), out_(out) {}
+  Collector(engine::MeshCache& meshes, std::filesystem::path root, engine::Log& log, Drawing& out)
+      : meshes_(meshes), root_(std::move(root)), log_(log), out_(out) {}
 
   void visit(const GameObject& object) {
     if (!object.activeInHierarchy()) return;
@@ -170,8 +170,15 @@ class Collector {
 
  private:
   void addMesh(const GameObject& object, const engine::MeshRenderer& renderer) {
-    const MeshOutline* outline = meshOutline(renderer.mesh.path);
-    if (!outline) return;
+    const MeshOutline* outline = meshOutline(renderer.mesh.path, object.path());
+    if (!outline) {
+      // A mesh left off the map must say so, or the map looks complete and is not.
+      if (auto it = outlines_.find(renderer.mesh.path);
+          it != outlines_.end() && !it->second.error.empty())
+        log_.error("MeshRenderer on " + object.path() + ": mesh \"" + renderer.mesh.path +
+                   "\": " + it->second.error + "; left off the map");
+      return;
+    }
     // As the window draws it: a material named on the renderer colours the whole mesh,
     // otherwise the mesh's own colours show; the tint multiplies either.
     Vec3 own = outline->color;
@@ -179,6 +186,9 @@ class Collector {
       std::string error;
       if (auto material = engine::readMaterialAsset(root_, renderer.material.path, error))
         own = *material;
+      else
+        log_.error("MeshRenderer on " + object.path() + ": material \"" + renderer.material.path +
+                   "\": " + error + "; the mesh's own colour is drawn");
     }
     Shape shape{.style = &kMesh,
                 .path = object.path(),
@@ -199,11 +209,13 @@ class Collector {
   struct MeshOutline {
     std::vector<Point> hull;
     Vec3 color{1, 1, 1};
+    std::string error;  // why the file could not be read; "" when it was
   };
 
   /// A mesh file's outline and colour, read once per file; nullptr when it can't be read or
-  /// covers no ground.
-  const MeshOutline* meshOutline(const std::string& path) {
+  /// covers no ground. `user` is the object that asks first, named in a line about the file's
+  /// material library (said once, as the file is read once).
+  const MeshOutline* meshOutline(const std::string& path, const std::string& user) {
     if (path.empty()) return nullptr;
     auto it = outlines_.find(path);
     if (it == outlines_.end()) {
@@ -214,7 +226,9 @@ class Collector {
         for (Vec3 v : data->positions)
           points.push_back(ground(v));
         outline.hull = convexHull(std::move(points));
-        outline.color = colorSeenFromAbove(path, *data);
+        outline.color = colorSeenFromAbove(path, *data, user);
+      } else {
+        outline.error = error;
       }
       it = outlines_.emplace(path, std::move(outline)).first;
     }
@@ -224,11 +238,15 @@ class Collector {
   /// The colour (of a part's material, or of the vertices) seen most from above: on a grid
   /// over the mesh, each point takes the colour of the highest triangle over it, so that a roof
   /// hides the walls and floor under it and a road's asphalt outweighs its markings.
-  Vec3 colorSeenFromAbove(const std::string& path, const engine::MeshData& data) {
+  Vec3 colorSeenFromAbove(const std::string& path, const engine::MeshData& data,
+                          const std::string& user) {
     std::map<std::string, Vec3> partColors;
     if (!data.materialLibrary.empty()) {
       std::string error;
       partColors = engine::readPartColors(root_, path, data.materialLibrary, error);
+      if (!error.empty())
+        log_.error("MeshRenderer on " + user + ": mesh \"" + path + "\": " + error +
+                   "; its parts are drawn white");
     }
     struct Face {
       Vec3 a, b, c;
@@ -406,6 +424,7 @@ class Collector {
 
   engine::MeshCache& meshes_;
   std::filesystem::path root_;
+  engine::Log& log_;
   Drawing& out_;
   std::map<std::string, MeshOutline> outlines_;
 };
@@ -492,7 +511,8 @@ class SvgWriter {
 
 std::string levelMapSvg(engine::Engine& game, const std::string& title) {
   Drawing drawing;
-  Collector collector(game.system<engine::MeshCache>(), game.environment().root, drawing);
+  Collector collector(game.system<engine::MeshCache>(), game.environment().root, game.log(),
+                      drawing);
   for (const auto& root : game.scene().roots())
     collector.visit(*root);
 

@@ -11,7 +11,7 @@ std::optional<MeshData> readMeshAsset(const std::filesystem::path& root, std::st
     error = "a mesh is named by a path inside assets/ (no \"..\", no leading '/')";
     return std::nullopt;
   }
-  return readMesh(root / "assets" / path, error);
+  return readMesh(root / "assets" / path, error, root / "assets");
 }
 
 std::map<std::string, Vec3> readPartColors(const std::filesystem::path& root,
@@ -24,7 +24,7 @@ std::map<std::string, Vec3> readPartColors(const std::filesystem::path& root,
             " is not a file inside assets/";
     return colors;
   }
-  if (auto materials = readMaterialColors(root / "assets" / path, error))
+  if (auto materials = readMaterialColors(root / "assets" / path, error, root / "assets"))
     colors.insert(materials->begin(), materials->end());
   return colors;
 }
@@ -35,7 +35,7 @@ std::optional<Vec3> readMaterialAsset(const std::filesystem::path& root, std::st
     error = std::string(path) + ": a material is named by a path inside assets/";
     return std::nullopt;
   }
-  auto materials = readMaterialColors(root / "assets" / path, error);
+  auto materials = readMaterialColors(root / "assets" / path, error, root / "assets");
   if (!materials) return std::nullopt;
   if (materials->empty()) {
     error = "assets/" + std::string(path) + ": no material in it";

@@ -1,8 +1,10 @@
 #include "platform/assets/mesh_data.h"
 
+#include "platform/assets/asset_file.h"
+
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 namespace engine {
@@ -29,12 +31,14 @@ bool parseFloat(std::string_view text, float& out) {
 
 }  // namespace
 
-std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string& error,
+                                 const std::filesystem::path& folder) {
+  std::string whole, why;
+  if (!readGameFile(file, folder, kMeshFile, whole, why)) {
+    error = file.string() + ": " + why;
     return std::nullopt;
   }
+  std::istringstream in(std::move(whole));
   MeshData mesh;
   bool everyVertexColored = true;
   auto startPart = [&mesh](std::string material) {
@@ -110,12 +114,13 @@ std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string&
 }
 
 std::optional<std::vector<std::pair<std::string, Vec3>>> readMaterialColors(
-    const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+    const std::filesystem::path& file, std::string& error, const std::filesystem::path& folder) {
+  std::string whole, why;
+  if (!readGameFile(file, folder, kMaterialFile, whole, why)) {
+    error = file.string() + ": " + why;
     return std::nullopt;
   }
+  std::istringstream in(std::move(whole));
   std::vector<std::pair<std::string, Vec3>> materials;
   std::string text;
   int lineNo = 0;

@@ -37,13 +37,16 @@ struct MeshData {
   std::string materialLibrary;
 };
 
-/// Reads an OBJ file. On failure returns nullopt and sets `error` to the file, the line and
-/// what is wrong with it.
-std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string& error);
+/// Reads an OBJ file; when `folder` is given, only one inside it after links are resolved. On
+/// failure returns nullopt and sets `error` to the file, the line and what is wrong with it.
+std::optional<MeshData> readMesh(const std::filesystem::path& file, std::string& error,
+                                 const std::filesystem::path& folder = {});
 
 /// Reads a .mtl material library: each "newmtl NAME" with its diffuse colour ("Kd r g b";
-/// white when absent), in file order. On failure returns nullopt and sets `error`.
+/// white when absent), in file order; when `folder` is given, only one inside it after links
+/// are resolved. On failure returns nullopt and sets `error`.
 std::optional<std::vector<std::pair<std::string, Vec3>>> readMaterialColors(
-    const std::filesystem::path& file, std::string& error);
+    const std::filesystem::path& file, std::string& error,
+    const std::filesystem::path& folder = {});
 
 }  // namespace engine

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 
+#include "platform/assets/asset_file.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_host.h"
@@ -17,18 +17,23 @@ namespace engine {
 
 namespace {
 
-// Reads the length of a PCM WAV file from its header; nullopt for anything else.
-std::optional<double> wavSeconds(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+// Reads the length of a PCM WAV file from its header; nullopt for anything else, and for a
+// file that is not a regular one inside `assets` (its reason in `why`).
+std::optional<double> wavSeconds(const std::filesystem::path& file,
+                                 const std::filesystem::path& assets, std::string& why) {
+  std::optional<GameFile> in = GameFile::open(file, assets, kSoundFile, why);
   if (!in) return std::nullopt;
-  auto u32 = [&in]() -> std::optional<uint32_t> {
+  uintmax_t at = 0;
+  auto u32 = [&]() -> std::optional<uint32_t> {
     unsigned char b[4];
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return std::nullopt;
+    if (in->readAt(at, reinterpret_cast<char*>(b), 4) != 4) return std::nullopt;
+    at += 4;
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
   };
-  auto tag = [&in]() -> std::string {
+  auto tag = [&]() -> std::string {
     char b[4];
-    if (!in.read(b, 4)) return {};
+    if (in->readAt(at, b, 4) != 4) return {};
+    at += 4;
     return std::string(b, 4);
   };
   if (tag() != "RIFF" || !u32() || tag() != "WAVE") return std::nullopt;
@@ -38,19 +43,18 @@ std::optional<double> wavSeconds(const std::filesystem::path& file) {
     std::string id = tag();
     std::optional<uint32_t> size = u32();
     if (id.empty() || !size) return std::nullopt;
+    const uintmax_t next = at + *size + (*size & 1);
     if (id == "fmt ") {
       if (*size < 16) return std::nullopt;
-      in.ignore(8);  // format, channels, sample rate
+      at += 8;  // format, channels, sample rate
       byteRate = u32();
       if (!byteRate) return std::nullopt;
-      in.ignore(static_cast<std::streamsize>(*size) - 12 + (*size & 1));
     } else if (id == "data") {
       if (!byteRate || *byteRate == 0) return std::nullopt;
       return static_cast<double>(*size) / *byteRate;
-    } else {
-      in.ignore(static_cast<std::streamsize>(*size) + (*size & 1));
     }
-    if (!in) return std::nullopt;
+    if (next > in->size()) return std::nullopt;
+    at = next;
   }
   return std::nullopt;
 }
@@ -64,7 +68,14 @@ class AudioClipLengths : public EngineSystem {
   std::optional<double> seconds(const AudioClip& clip) {
     auto it = cache_.find(clip.path);
     if (it != cache_.end()) return it->second;
-    std::optional<double> length = wavSeconds(engine_.environment().root / "assets" / clip.path);
+    const std::filesystem::path assets = engine_.environment().root / "assets";
+    std::string why;
+    std::optional<double> length = wavSeconds(assets / clip.path, assets, why);
+    // A missing or unreadable clip still plays (the device may find it); a file that is no
+    // sound file of the game's is said once.
+    if (!why.empty() && why != "does not exist")
+      engine_.log().error("AudioClip \"" + clip.path + "\": assets/" + clip.path + " " + why +
+                          "; it plays until it is stopped");
     cache_.emplace(clip.path, length);
     return length;
   }

@@ -1,12 +1,11 @@
 #include "platform/data/scene_catalog.h"
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "platform/assets/safe_names.h"
+#include "platform/data/data_files.h"
 #include "platform/data/json_with_positions.h"
 #include "platform/data/scene_file.h"
 
@@ -25,16 +24,15 @@ bool readBuildList(const fs::path& root, std::vector<std::string>& order,
                    std::vector<json::Position>& positions, std::string& error) {
   const std::string shown = "scenes/build.json";
   fs::path file = root / "scenes" / "build.json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = shown + ": cannot be read (the build's scene list is missing)";
+  std::string text, why;
+  if (!readDataFile(file, text, why, root / "scenes")) {
+    error = shown + ": " +
+            (why == "does not exist" ? "cannot be read (the build's scene list is missing)" : why);
     return false;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
   json::Document document;
   json::ParseError pe;
-  if (!json::parse(buf.str(), document, pe)) {
+  if (!json::parse(text, document, pe)) {
     error = at(shown, pe.at) + "invalid JSON: " + pe.message;
     return false;
   }

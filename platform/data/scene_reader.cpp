@@ -317,12 +317,13 @@ const Doc* SceneReader::prefabDoc(const std::string& name, std::string& why) {
     return it->second;
   }
   prefabDocs_[name] = nullptr;
-  fs::path file;
+  fs::path file, folder;
   std::error_code ec;
   for (const fs::path& dir : options_.prefabDirs) {
     fs::path candidate = dir / (name + ".json");
     if (fs::is_regular_file(candidate, ec)) {
       file = candidate;
+      folder = dir;
       break;
     }
   }
@@ -338,7 +339,7 @@ const Doc* SceneReader::prefabDoc(const std::string& name, std::string& why) {
   doc->display = displayName(file, options_.root);
   doc->order = static_cast<int>(draft_.docs.size());
   std::string readWhy;
-  if (!readDataFile(file, doc->text, readWhy)) {
+  if (!readDataFile(file, doc->text, readWhy, folder)) {
     draft_.error(*doc, {}, Where::nowhere(), readWhy);
     why = "prefab \"" + name + "\" could not be read";
     draft_.docs.push_back(std::move(doc));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/convex_hull.h"
 #include "platform/physics/world_impl.h"
 
 namespace engine {
@@ -30,44 +31,11 @@ uint64_t mixVec(uint64_t h, Vec3 v) {
   return mixFloat(mixFloat(mixFloat(h, v.x), v.y), v.z);
 }
 
-/// Convex hull of points on the x-z plane (y dropped), counter-clockwise seen from above,
-/// with points closer than `weld` merged and collinear points dropped.
+/// The collider's outline in Box2D's plane: see convex_hull.h.
 std::vector<b2Vec2> convexHull(const std::vector<Vec3>& points, float weld) {
-  std::vector<b2Vec2> p;
-  p.reserve(points.size());
-  for (Vec3 v : points)
-    p.push_back(toB2(v));
-  std::sort(p.begin(), p.end(),
-            [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  std::vector<b2Vec2> unique;
-  for (b2Vec2 v : p) {
-    bool close = false;
-    for (b2Vec2 u : unique)
-      if (b2DistanceSquared(u, v) < weld * weld) {
-        close = true;
-        break;
-      }
-    if (!close) unique.push_back(v);
-  }
-  if (unique.size() < 3) return {};
-  // Monotone chain: counter-clockwise in Box2D's plane, as its polygons want.
-  auto crossZ = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-  };
-  std::vector<b2Vec2> hull(2 * unique.size());
-  size_t k = 0;
-  for (size_t i = 0; i < unique.size(); ++i) {
-    while (k >= 2 && crossZ(hull[k - 2], hull[k - 1], unique[i]) <= 1e-7f)
-      --k;
-    hull[k++] = unique[i];
-  }
-  for (size_t i = unique.size() - 1, t = k + 1; i-- > 0;) {
-    while (k >= t && crossZ(hull[k - 2], hull[k - 1], unique[i]) <= 1e-7f)
-      --k;
-    hull[k++] = unique[i];
-  }
-  hull.resize(k - 1);
-  if (hull.size() < 3) return {};
+  std::vector<b2Vec2> hull;
+  for (Vec2 v : convexHullOnGround(points, weld))
+    hull.push_back({v.x, v.y});
   return hull;
 }
 

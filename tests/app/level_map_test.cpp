@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
+#include "app/level_map.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/render/mesh_renderer.h"
 #include "tests/support/run_binary.h"
 
 namespace {
@@ -146,3 +153,36 @@ TEST(LevelMap, WhatCannotBeDrawnIsOneLineAndExit1) {
 }
 
 }  // namespace
+
+// A mesh (or a material, or a model's material library) that can't be read is one line naming
+// the object and the file, not a map that looks complete without it.
+TEST(LevelMap, WhatCannotBeReadIsOneLineNamingTheObjectAndTheFile) {
+  TempDir root;
+  root.write("assets/broken.obj", "v 0 0 x\n");
+  root.write("assets/model.obj", "mtllib missing.mtl\nv 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 2 3\n");
+  root.write("assets/box.obj", "v 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 2 3\n");
+  engine::Engine game;
+  game.environment().root = root.path();
+  auto scene = std::make_unique<engine::Scene>("Yard");
+  auto renderer = [&](const std::string& name, const std::string& mesh,
+                      const std::string& material) {
+    auto& r = scene->createObject({.name = name}).addComponent<engine::MeshRenderer>();
+    r.mesh.path = mesh;
+    r.material.path = material;
+  };
+  renderer("Shed", "broken.obj", "");
+  renderer("Barn", "model.obj", "");
+  renderer("Rock", "box.obj", "nowhere.mtl");
+  game.runScene(std::move(scene));
+  engine::LogCapture log(game.log());
+  app::levelMapSvg(game, "Yard");
+  const std::string assets = (root.path() / "assets").string();
+  EXPECT_EQ(log.errors(), (std::vector<std::string>{
+                              "MeshRenderer on /Shed: mesh \"broken.obj\": " + assets +
+                                  "/broken.obj:1: a vertex needs three numbers; left off the map",
+                              "MeshRenderer on /Barn: mesh \"model.obj\": " + assets +
+                                  "/missing.mtl: does not exist; its parts are drawn white",
+                              "MeshRenderer on /Rock: material \"nowhere.mtl\": " + assets +
+                                  "/nowhere.mtl: does not exist; the mesh's own colour is drawn",
+                          }));
+}

@@ -1,12 +1,14 @@
 // Audio sources' playback state and the scene's listener.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/core/scene.h"
@@ -204,6 +206,48 @@ TEST_F(AudioTest, NothingIsAudibleWithoutAnEnabledListener) {
   source->stop();
   source->playOneShot(kick);
   EXPECT_TRUE(engine::isAudible(*source));
+}
+
+}  // namespace
+
+namespace {
+
+// A clip that is no sound file of the game (a FIFO would block its reading, a device would
+// never end) is one error line and plays until stopped, as a clip of unknown length does.
+TEST_F(AudioTest, AClipThatIsNoFileOfTheGameIsOneLineAndPlaysUntilStopped) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& at);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); },
+       "AudioClip \"audio/odd.wav\": assets/audio/odd.wav is not a regular file (a FIFO); it "
+       "plays until it is stopped"},
+      {"a link to /dev/zero",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); },
+       "AudioClip \"audio/odd.wav\": assets/audio/odd.wav leads outside assets/ (through a "
+       "link); it plays until it is stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine fresh;
+    fresh.environment().root = root;
+    std::filesystem::remove(root / "assets/audio/odd.wav");
+    c.make(root / "assets/audio/odd.wav");
+    auto scene = std::make_unique<engine::Scene>("Odd");
+    auto& player = scene->createObject({.name = "Player"});
+    auto& odd = player.addComponent<AudioSource>();
+    player.addComponent<AudioListener>();
+    fresh.runScene(std::move(scene));
+    engine::LogCapture log(fresh.log());
+    odd.setClip(AudioClip{"audio/odd.wav"});
+    odd.play();
+    for (int f = 0; f < 30; ++f)
+      fresh.step(0.1);
+    EXPECT_TRUE(odd.isPlaying());
+    EXPECT_EQ(log.errors(), std::vector<std::string>{c.line});
+  }
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST(SceneErrors, UnreadableFilesAreAnErrorNotACrash) {
   EXPECT_EQ(missing.scene, nullptr);
   EXPECT_EQ(missing.errors, std::vector<std::string>{"broken/no_such_file.json: does not exist"});
   engine::SceneFileResult folder = engine::loadSceneFile(kRoot / "broken/prefabs", brokenOptions());
-  EXPECT_EQ(folder.errors, std::vector<std::string>{"broken/prefabs: is not a regular file"});
+  EXPECT_EQ(folder.errors,
+            std::vector<std::string>{"broken/prefabs: is not a regular file (a folder)"});
 }
 
 // ---- the whole-build check

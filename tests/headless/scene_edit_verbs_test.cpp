@@ -211,6 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerbCase{"move_not_a_number", "move /Probe 1 two 3\n", 2, "\"two\" is not a number"},
         VerbCase{"move_out_of_range", "move /Probe 1e308 0 0\n", 2, "1e308 is out of range"},
 
+        // Axes: a name of no axis would hold nothing and test nothing.
+        VerbCase{"axis_unknown_name", "axis Vertcal 1\n", 2,
+                 "unknown axis \"Vertcal\" (axes: Vertical, Horizontal, run)"},
+        VerbCase{"axis_name_in_the_wrong_case", "axis vertical 1\n", 2,
+                 "unknown axis \"vertical\""},
+        VerbCase{"axis_known_names", "axis Vertical 1\naxis Horizontal -1\naxis run 0.5\n", 0, ""},
+
         // Keys.
         VerbCase{"hold_unknown_key", "hold Tab\n", 2, "unknown key \"Tab\""},
         VerbCase{"release_a_key_not_held", "release Up\n", 1,

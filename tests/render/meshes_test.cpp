@@ -103,7 +103,7 @@ TEST(MaterialFiles, EachMaterialHasItsDiffuseColourOrWhite) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
   EXPECT_FALSE(engine::readMaterialColors(dir.path() / "none.mtl", error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+  EXPECT_NE(error.find("does not exist"), std::string::npos);
 }
 
 TEST(BuiltInShapes, EachFitsItsUnitBoxAndIsOnePart) {

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
+
+#include "platform/assets/asset_file.h"
 
 #include "platform/frontend/sdl/library_noise.h"
 
@@ -100,9 +103,16 @@ Mix_Chunk* AudioOut::chunk(const AudioClip& clip) {
   auto it = chunks_.find(clip.path);
   if (it != chunks_.end()) return it->second;
   std::filesystem::path file = assets_ / clip.path;
-  Mix_Chunk* loaded = Mix_LoadWAV(file.string().c_str());
-  if (!loaded && report_)
-    report_(file.string() + ": can't play the sound (" + Mix_GetError() + ")");
+  // Opened as every file the game data names is, so a FIFO or a device never stalls the mixer.
+  std::string bytes, why;
+  Mix_Chunk* loaded = nullptr;
+  if (!readGameFile(file, assets_, kSoundFile, bytes, why)) {
+    if (report_) report_(file.string() + ": can't play the sound (" + why + ")");
+  } else {
+    loaded = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded && report_)
+      report_(file.string() + ": can't play the sound (" + Mix_GetError() + ")");
+  }
   chunks_.emplace(clip.path, loaded);
   return loaded;
 }

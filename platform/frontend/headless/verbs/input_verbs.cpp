@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "platform/frontend/headless/scenario.h"
 #include "platform/input/input.h"
@@ -22,6 +23,22 @@ std::optional<float> parseAxisValue(const std::string& text) {
   return value;
 }
 
+// The axes the game reads; a scenario holding any other would test nothing.
+constexpr std::string_view kAxisNames[] = {"Vertical", "Horizontal", "run"};
+
+bool isKnownAxis(std::string_view name) {
+  for (std::string_view known : kAxisNames)
+    if (name == known) return true;
+  return false;
+}
+
+std::string axisList() {
+  std::string list;
+  for (std::string_view known : kAxisNames)
+    list += (list.empty() ? "" : ", ") + std::string(known);
+  return list;
+}
+
 const char* kKeyNames = "A, D, W, S, Left, Right, Up, Down, Shift, Space, Escape, Enter, P, R, N";
 
 }  // namespace
@@ -35,6 +52,8 @@ RC_SCENARIO_VERB({
             "changed",
     .check = [](std::span<const std::string> args) -> std::string {
       if (args[0].empty()) return "the axis needs a name";
+      if (!isKnownAxis(args[0]))
+        return "unknown axis \"" + args[0] + "\" (axes: " + axisList() + ")";
       std::optional<float> v = parseAxisValue(args[1]);
       if (!v) return "axis value \"" + args[1] + "\" is not a number";
       if (*v < -1 || *v > 1) return "axis value " + args[1] + " is outside -1 to 1";
