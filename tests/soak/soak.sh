@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A soak of the playthroughs: every playthrough scenario played ROUNDS times (or for SECONDS),
 # each output compared with its first round's (a headless run is deterministic: any difference
-# is a fault), and each run's peak memory compared with the first round's (it must stay flat).
+# is a fault), and each run's peak memory compared with the first round's (it must stay flat);
+# then random play from a fixed seed over each mode, twice (RANDOM_FRAMES frames a mode,
+# 6000 unless set; millions for a long soak), whose two runs must print the same.
 #   tests/soak/soak.sh PROGRAM SOURCE_DIR [rounds=N | seconds=S]
 # CI plays a short form (two rounds); a long one is `seconds=300`.
 set -euo pipefail
@@ -53,5 +55,56 @@ while :; do
   done
   if ((rounds > 0)); then ((round >= rounds)) && break; else ((SECONDS - start >= seconds)) && break; fi
 done
+# Random play from a fixed seed over each mode's first level and a farm-run level: the stick
+# pushed every which way for RANDOM_FRAMES frames, played twice; the two runs must print the
+# same, down to where the truck and the animals end up.
+random_frames="${RANDOM_FRAMES:-6000}"
+random_play() {  # mode flag, level key, scene, seed
+  local flag="$1" key="$2" scene="$3" seed="$4" file="$work/random-$1.scenario" frames=0
+  RANDOM="$seed"
+  {
+    for f in MHorse MLion MSheep MCow MDeer MDog; do echo "set $f $([[ $f == "$flag" ]] && echo 1 || echo 0)"; done
+    echo "set $key 1"
+    echo "load $scene"
+    echo "frames 2"
+    while ((frames < random_frames)); do
+      local n=$((RANDOM % 90 + 10))
+      echo "axis Vertical $(((RANDOM % 21) - 10))e-1"
+      echo "axis Horizontal $(((RANDOM % 21) - 10))e-1"
+      echo "frames $n"
+      frames=$((frames + n))
+    done
+    echo "print /Truck"
+  } >"$file"
+  # A level ends (a crash, a time-up) whenever random play makes it: printing the truck of a
+  # mode's environment needs its path, so the print goes on the mode's own truck.
+  local mode_root
+  case "$flag" in
+    MHorse) mode_root=/HorseMode ;; MLion) mode_root=/LionMode ;; MSheep) mode_root=/SheepMode ;;
+    MCow) mode_root=/CowMode ;; MDeer) mode_root=/DeerMode ;; MDog) mode_root=/DogMode ;; *) mode_root= ;;
+  esac
+  [[ "$scene" == FarmRun ]] && mode_root=
+  sed -i "s|^print /Truck$|print $mode_root/Truck|" "$file"
+  for run in 1 2; do
+    if ! "$program" --headless --scenario "$file" >"$work/random-$flag.$run" 2>&1; then
+      echo "soak: random play in $scene ($flag) failed in run $run:" >&2
+      tail -3 "$work/random-$flag.$run" >&2
+      failures=$((failures + 1))
+      return
+    fi
+  done
+  cmp -s "$work/random-$flag.1" "$work/random-$flag.2" || {
+    echo "soak: random play in $scene ($flag) printed differently in its two runs" >&2
+    failures=$((failures + 1))
+  }
+  runs=$((runs + 2))
+}
+seed=20270103
+for pair in MHorse:HLevel MLion:LLevel MSheep:SLevel MCow:CLevel MDeer:DLevel MDog:DogLevel; do
+  random_play "${pair%%:*}" "${pair##*:}" Gameplay "$seed"
+  seed=$((seed + 1))
+done
+random_play FarmRun LeveNo FarmRun "$seed"
+
 ((failures == 0)) || { echo "soak: $failures failures in $runs runs" >&2; exit 1; }
 echo "soak: $runs runs in $round rounds, $((SECONDS - start)) s: every output identical, memory flat"
