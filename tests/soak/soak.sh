@@ -106,5 +106,37 @@ for pair in MHorse:HLevel MLion:LLevel MSheep:SLevel MCow:CLevel MDeer:DLevel MD
 done
 random_play FarmRun LeveNo FarmRun "$seed"
 
+# One process playing every playthrough one after another, joined by `restart`, once and then
+# three times over: both pass, and the longer one peaks no higher. The expectations that count
+# events over a whole scenario are left out of the joined form, where they would count the
+# other playthroughs' events too.
+join_playthroughs() {  # times
+  local first=1
+  for ((t = 0; t < $1; ++t)); do
+    for s in "${scenarios[@]}"; do
+      ((first)) || echo restart
+      first=0
+      grep -vE '^expect (no-event|event-count) ' "$s"
+      echo
+    done
+  done
+}
+declare -A joined_rss
+for times in 1 3; do
+  join_playthroughs "$times" >"$work/joined-$times.scenario"
+  if ! /usr/bin/time -f '%M' -o "$work/rss" "$program" --headless \
+    --scenario "$work/joined-$times.scenario" >"$work/joined-$times.out" 2>&1; then
+    echo "soak: the playthroughs joined $times time(s) in one process failed:" >&2
+    grep -E '^FAIL' "$work/joined-$times.out" | head -3 >&2
+    failures=$((failures + 1))
+  fi
+  joined_rss[$times]="$(tail -1 "$work/rss")"
+  runs=$((runs + 1))
+done
+if ((${joined_rss[3]} > ${joined_rss[1]} + slack_kib)); then
+  echo "soak: one process peaked at ${joined_rss[3]} KiB over three passes, ${joined_rss[1]} KiB over one" >&2
+  failures=$((failures + 1))
+fi
+
 ((failures == 0)) || { echo "soak: $failures failures in $runs runs" >&2; exit 1; }
 echo "soak: $runs runs in $round rounds, $((SECONDS - start)) s: every output identical, memory flat"
