@@ -64,13 +64,7 @@ class WindowInput : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (!display_.start(why)) GTEST_SKIP() << "no virtual display, window tests skipped: " << why;
-    for (const std::string& change : display_.environment()) {
-      auto eq = change.find('=');
-      if (eq == std::string::npos)
-        unsetenv(change.c_str());
-      else
-        setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
-    }
+    display_.useInThisProcess();
     window_ = engine::SdlWindow::open({.width = 400, .height = 300, .vsync = false}, why);
     ASSERT_TRUE(window_) << why;
     gPresses = &presses;

@@ -24,13 +24,7 @@ TEST(WindowBindings, UnknownNamesInTheFileAreReportedOnceEachWhenTheReportIsSet)
   testsupport::VirtualDisplay display;
   std::string why;
   if (!display.start(why)) GTEST_SKIP() << "no virtual display, window tests skipped: " << why;
-  for (const std::string& change : display.environment()) {
-    auto eq = change.find('=');
-    if (eq == std::string::npos)
-      unsetenv(change.c_str());
-    else
-      setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
-  }
+  display.useInThisProcess();
   auto window = engine::SdlWindow::open({.width = 200, .height = 150, .vsync = false}, why);
   ASSERT_TRUE(window) << why;
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -67,6 +68,16 @@ VirtualDisplay::~VirtualDisplay() {
 std::vector<std::string> VirtualDisplay::environment() const {
   return {"DISPLAY=" + name_, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "LIBGL_ALWAYS_SOFTWARE=1",
           "GALLIUM_DRIVER=llvmpipe"};
+}
+
+void VirtualDisplay::useInThisProcess() const {
+  for (const std::string& change : environment()) {
+    const auto eq = change.find('=');
+    if (eq == std::string::npos)
+      unsetenv(change.c_str());
+    else
+      setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
+  }
 }
 
 }  // namespace testsupport

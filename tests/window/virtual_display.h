@@ -22,6 +22,9 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   /// The environment changes that send a child to this display and software GL.
   std::vector<std::string> environment() const;
+  /// Makes those changes to this process's own environment, for a test that opens the
+  /// window itself rather than running the game.
+  void useInThisProcess() const;
 
  private:
   pid_t pid_ = -1;
