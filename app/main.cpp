@@ -21,6 +21,7 @@
 #include "platform/frontend/sdl/quit_signals.h"
 #include "platform/frontend/sdl/window_frontend.h"
 #include "platform/preferences/preferences.h"
+#include "platform/replay/recording_file.h"
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/sqlite_settings.h"
 
@@ -58,7 +59,8 @@ fs::path fontFile(const fs::path& root, const char* name) {
   return fs::path("/usr/share/fonts/truetype/dejavu") / name;
 }
 
-engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::path& root) {
+engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::path& root,
+                                            std::shared_ptr<engine::RecordingFile> record) {
   engine::WindowFrontEndOptions w;
   if (o.width) w.window.width = *o.width;
   if (o.height) w.window.height = *o.height;
@@ -76,7 +78,7 @@ engine::WindowFrontEndOptions windowOptions(const app::Options& o, const fs::pat
   w.preferencesFile = engine::defaultPreferencesFile();
   w.fullscreenAsked = o.fullscreen;
   w.assets = root / "assets";
-  w.record = o.record;
+  w.record = std::move(record);
   std::filesystem::path data = o.dataDir ? *o.dataDir : engine::defaultDataDir();
   if (!data.empty()) w.replayFolder = data / "replays";
   return w;
@@ -130,6 +132,14 @@ int main(int argc, char** argv) {
   }
 
   if (std::string mistake = app::checkFolders(o); !mistake.empty()) return failure(mistake, 2);
+  // Before anything is played: a recording that can't be written would otherwise be found
+  // out only when the whole game is over. Its temporary goes again if the game doesn't start.
+  std::shared_ptr<engine::RecordingFile> record;
+  if (o.record) {
+    std::string problem;
+    record = engine::RecordingFile::open(*o.record, problem);
+    if (!record) return failure("--record " + problem, 2);
+  }
 
   fs::path root = findRoot(o);
   if (!hasBuildList(root))
@@ -169,7 +179,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::WindowFrontEnd> window;
   if (!o.headless) {
     std::string problem;
-    window = engine::WindowFrontEnd::open(windowOptions(o, root), problem);
+    window = engine::WindowFrontEnd::open(windowOptions(o, root, record), problem);
     if (!window && o.screenshot) return failure("--screenshot needs a window: " + problem);
     if (!window && o.record) return failure("--record needs a window: " + problem);
     if (!window) {

@@ -4,7 +4,6 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
-#include "platform/storage/atomic_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/button_presses.h"
 
@@ -62,6 +61,7 @@ void InputRecorder::start(const std::string& scene) {
   held_.clear();
   axes_.clear();
   pendingFrames_ = 0;
+  framesRecorded_ = 0;
   started_ = false;
   startScene_ = scene;
   recording_ = true;
@@ -133,9 +133,23 @@ void InputRecorder::beforeFrame() {
     // The first frame is the one that loads the scene, as `load` plays it.
     line("load " + argument(startScene_));
     started_ = true;
-    return;
+  } else {
+    ++pendingFrames_;
   }
-  ++pendingFrames_;
+  // A failed write is not the end of the recording: the next one may work (space freed),
+  // and `finish` reports the last.
+  ++framesRecorded_;
+  if (file_ && framesRecorded_ % kFramesPerWrite == 0) file_->write(text(), false);
+}
+
+void InputRecorder::writeTo(std::shared_ptr<RecordingFile> file) {
+  file_ = std::move(file);
+}
+
+std::string InputRecorder::finish() {
+  stop();
+  if (!file_) return "";
+  return file_->write(text(), true);
 }
 
 std::string InputRecorder::text() const {
@@ -147,7 +161,12 @@ std::string InputRecorder::text() const {
 }
 
 std::string InputRecorder::save(const std::filesystem::path& file) const {
-  return writeFileAtomically(file, text());
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return file.string() + ": can't make its folder (" + ec.message() + ")";
+  std::string problem;
+  std::unique_ptr<RecordingFile> out = RecordingFile::open(file, problem);
+  return out ? out->write(text(), true) : problem;
 }
 
 }  // namespace engine

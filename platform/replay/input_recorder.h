@@ -7,15 +7,20 @@
 //
 // The front end calls `beforeFrame()` right before every engine step; the game must run on a
 // fixed frame time for the replay to match (see the window's free play).
+//
+// Given a file (`writeTo`), the recording goes there as it grows, every `kFramesPerWrite`
+// frames, so that a killed game leaves all but its last few frames; `finish` writes the rest.
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/replay/recording_file.h"
 
 namespace engine {
 
@@ -35,9 +40,17 @@ class InputRecorder : public EngineSystem {
   /// Call right before each engine step while recording.
   void beforeFrame();
 
+  /// A second of play at the fixed clock: what a kill may lose.
+  static constexpr int kFramesPerWrite = 60;
+  /// Writes the recording to `file` every `kFramesPerWrite` frames from now on.
+  void writeTo(std::shared_ptr<RecordingFile> file);
+  /// Stops recording and writes the whole recording to the file given to `writeTo`, to last;
+  /// "" or one line naming the file and what went wrong.
+  std::string finish();
+
   /// The scenario so far, every frame played included.
   std::string text() const;
-  /// Writes `text()` to `file` atomically (folders made as needed); "" or one line naming the
+  /// Writes `text()` to `file` at once (folders made as needed); "" or one line naming the
   /// file and what went wrong.
   std::string save(const std::filesystem::path& file) const;
 
@@ -59,6 +72,8 @@ class InputRecorder : public EngineSystem {
   std::vector<std::string> lines_;
   std::vector<std::string> presses_;  // since the last frame
   int pendingFrames_ = 0;
+  int framesRecorded_ = 0;                          // the load's frame included
+  std::shared_ptr<RecordingFile> file_;             // where the recording grows, if anywhere
   std::set<Key> held_;                              // as the replay holds them
   std::map<std::string, float, std::less<>> axes_;  // the replay's script values
 };

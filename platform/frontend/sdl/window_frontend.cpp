@@ -189,18 +189,16 @@ int WindowFrontEnd::playFreely(Engine& engine, const PlayOptions& play) {
   InputRecorder& recorder = engine.system<InputRecorder>();
   recorder.folder = options_.replayFolder;
   if (play.startScene) recorder.start(*play.startScene);
+  if (options_.record) recorder.writeTo(options_.record);
 
   FreePlay devices(*this, recorder);
   pumpEvents(engine, true);
   if (input_) input_->setReport(options_.report);
   int code = engine::play(engine, play, devices);
   if (audio_) audio_->silence();
-  recorder.stop();
-  if (options_.record) {
-    if (std::string failed = recorder.save(*options_.record); !failed.empty()) {
-      if (options_.report) options_.report("--record: " + failed);
-      if (code == 0) code = 1;
-    }
+  if (std::string failed = recorder.finish(); !failed.empty()) {
+    if (options_.report) options_.report("--record: " + failed);
+    if (code == 0) code = 1;
   }
   return code;
 }

@@ -23,6 +23,7 @@ namespace scenario {
 class GameLauncher;
 }
 class AudioOut;
+class RecordingFile;
 class SceneRenderer;
 struct PlayOptions;
 class UiPainter;
@@ -56,8 +57,9 @@ struct WindowFrontEndOptions {
   std::optional<bool> fullscreenAsked;
   /// Where the clips are (the game's assets/ folder); sound plays in free play.
   std::filesystem::path assets;
-  /// The game played is written here as a scenario when the window closes.
-  std::optional<std::filesystem::path> record;
+  /// Where the game played is written as a scenario, as it grows and when the window closes
+  /// (checked before the window opens: see RecordingFile).
+  std::shared_ptr<RecordingFile> record;
   /// Where the level panels' "Save replay" writes.
   std::filesystem::path replayFolder;
 };
