@@ -10,13 +10,9 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null)
-xvfb_pid=$!
-user_data="$(mktemp -d)"
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$user_data"' EXIT
-read -r -t 20 -u 3 display || { echo "make-icons: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-unset WAYLAND_DISPLAY
+# shellcheck source=scripts/virtual-display.sh
+source scripts/virtual-display.sh
+start_virtual_display make-icons 1024x768
 
 for size in 64 128 256 512; do
   mkdir -p "packaging/icons/${size}x${size}"

@@ -11,16 +11,9 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1200x24 -nolisten tcp -noreset 2>/dev/null)
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r -t 20 -u 3 display || { echo "refresh-screenshots: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-unset WAYLAND_DISPLAY
-# A fresh player's settings and progress, as the window tests render them.
-user_data="$(mktemp -d)"
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$user_data"' EXIT
-export XDG_DATA_HOME="$user_data/data" XDG_CONFIG_HOME="$user_data/config"
+# shellcheck source=scripts/virtual-display.sh
+source scripts/virtual-display.sh
+start_virtual_display refresh-screenshots 1920x1200
 
 mkdir -p tests/window/references
 wanted=" $* "

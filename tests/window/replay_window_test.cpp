@@ -40,13 +40,7 @@ TEST(WindowReplay, AGamePlayedInTheWindowReplaysHeadlessToTheSameStory) {
   testsupport::VirtualDisplay display;
   std::string why;
   if (!display.start(why)) GTEST_SKIP() << "no virtual display, window tests skipped: " << why;
-  for (const std::string& change : display.environment()) {
-    auto eq = change.find('=');
-    if (eq == std::string::npos)
-      unsetenv(change.c_str());
-    else
-      setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
-  }
+  display.useInThisProcess();
   auto window = engine::SdlWindow::open({.width = 400, .height = 300, .vsync = false}, why);
   ASSERT_TRUE(window) << why;
 
