@@ -7,22 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/storage/atomic_file.h"
+
 namespace engine {
 
 namespace {
 
 std::string failed(const std::filesystem::path& file, const std::string& what, int error) {
   return file.string() + ": " + what + " (" + std::strerror(error) + ")";
-}
-
-bool writeAll(int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    ssize_t n = ::write(fd, contents.data(), contents.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    contents.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& file) {
@@ -90,33 +82,11 @@ RecordingFile::~RecordingFile() {
 // a killed process loses nothing the kernel already holds, and a sync every second could
 // stall frames on a slow disk.
 std::string RecordingFile::write(std::string_view text, bool durable) {
-  if (fd_ < 0) fd_ = openTemporary(temporary_);
-  if (fd_ < 0) return failed(target_, "can't write in its folder", errno);
-  bool written = writeAll(fd_, text) && (!durable || ::fsync(fd_) == 0);
-  int error = errno;
-  if (::close(fd_) != 0 && written) {
-    written = false;
-    error = errno;
+  if (fd_ >= 0) {
+    ::close(fd_);  // the temporary made at opening, written afresh below
+    fd_ = -1;
   }
-  fd_ = -1;
-  if (!written) {
-    ::unlink(temporary_.c_str());
-    return failed(target_, "can't write it", error);
-  }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary_.c_str());
-    return failed(target_, "can't replace it", error);
-  }
-  if (durable) {
-    // The rename is only durable once the folder's entry is on disk.
-    int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
-  return "";
+  return replaceThroughTemporary(target_, temporary_, text, durable);
 }
 
 }  // namespace engine

@@ -45,9 +45,15 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::string_v
   }
   std::filesystem::path temporary = file;
   temporary += temporarySuffix(::getpid());
+  return replaceThroughTemporary(file, temporary, contents, /*durable=*/true);
+}
+
+std::string replaceThroughTemporary(const std::filesystem::path& file,
+                                    const std::filesystem::path& temporary,
+                                    std::string_view contents, bool durable) {
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return failed(file, "can't write it", errno);
-  if (!writeAll(fd, contents) || ::fsync(fd) != 0) {
+  if (!writeAll(fd, contents) || (durable && ::fsync(fd) != 0)) {
     int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -63,11 +69,14 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::string_v
     ::unlink(temporary.c_str());
     return failed(file, "can't replace it", error);
   }
-  // The rename is only durable once the folder's entry is on disk.
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (durable) {
+    // The rename is only durable once the folder's entry is on disk.
+    const std::filesystem::path folder = file.parent_path();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
   return "";
 }

@@ -23,10 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::framesOf;
+using testsupport::readText;
 
 /// What the recorder's temporaries left in `folder` and below.
 std::vector<fs::path> temporaries(const fs::path& folder) {
@@ -104,19 +102,8 @@ TEST(RecordingFile, ANameAsLongAsTheFileSystemTakesIsWritten) {
   fs::path file = dir.path() / (std::string(241, 'r') + ".scenario");
   ASSERT_EQ(file.filename().string().size(), 250u);
   EXPECT_EQ(recorder.save(file), "");
-  EXPECT_EQ(read(file), recorder.text());
+  EXPECT_EQ(readText(file), recorder.text());
   EXPECT_TRUE(temporaries(dir.path()).empty());
-}
-
-/// Total frames a recording plays: the load's, and those of its `frames` lines.
-int framesOf(const std::string& recording) {
-  std::istringstream lines(recording);
-  int total = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("load ")) ++total;
-    if (line.starts_with("frames ")) total += std::stoi(line.substr(7));
-  }
-  return total;
 }
 
 TEST(RecordingFile, TheRecordingIsWrittenAsItGrowsAndWholeAtTheEnd) {
@@ -144,7 +131,7 @@ TEST(RecordingFile, TheRecordingIsWrittenAsItGrowsAndWholeAtTheEnd) {
     }
   }
   // Cut short now, the game leaves its last write: whole lines that replay to where it ends.
-  std::string cut = read(target);
+  std::string cut = readText(target);
   EXPECT_EQ(framesOf(cut), 2 * every) << cut;
   EXPECT_TRUE(cut.ends_with('\n')) << cut;
   EXPECT_NE(cut.find("release Up\n"), std::string::npos) << cut;
@@ -153,8 +140,8 @@ TEST(RecordingFile, TheRecordingIsWrittenAsItGrowsAndWholeAtTheEnd) {
   EXPECT_EQ(code, 0) << replayed;
 
   EXPECT_EQ(recorder.finish(), "");
-  EXPECT_EQ(read(target), recorder.text());
-  EXPECT_EQ(framesOf(read(target)), 2 * every + every / 2);
+  EXPECT_EQ(readText(target), recorder.text());
+  EXPECT_EQ(framesOf(readText(target)), 2 * every + every / 2);
   EXPECT_TRUE(temporaries(dir.path()).empty());
 }
 

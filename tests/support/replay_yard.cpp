@@ -1,6 +1,8 @@
 #include "tests/support/replay_yard.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -89,6 +91,21 @@ std::string replayInYard(const std::string& scenario, int& exitCode) {
   engine::scenario::Runner runner(game, out, 1.0 / 60);
   exitCode = runner.runText(scenario, "replay.scenario");
   return out.str();
+}
+
+int framesOf(const std::string& recording) {
+  std::istringstream lines(recording);
+  int total = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("load ")) ++total;
+    if (line.starts_with("frames ")) total += std::stoi(line.substr(7));
+  }
+  return total;
+}
+
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace testsupport

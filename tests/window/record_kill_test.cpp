@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/replay_yard.h"
 #include "tests/support/run_binary.h"
 #include "tests/window/game_process.h"
 #include "tests/window/virtual_display.h"
@@ -22,21 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// Total frames a recording plays: the load's, and those of its `frames` lines.
-int framesOf(const std::string& recording) {
-  std::istringstream lines(recording);
-  int total = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("load ")) ++total;
-    if (line.starts_with("frames ")) total += std::stoi(line.substr(7));
-  }
-  return total;
-}
+using testsupport::framesOf;
+using testsupport::readText;
 
 TEST(RecordKill, AKilledWindowGameLeavesARecordingThatReplaysToItsLastWrite) {
   testsupport::VirtualDisplay display;
@@ -56,16 +44,16 @@ TEST(RecordKill, AKilledWindowGameLeavesARecordingThatReplaysToItsLastWrite) {
   // bound only tells a game that writes nothing from one that is slow to start.
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::optional<int> ended;
-  while (framesOf(read(target)) < 120 && std::chrono::steady_clock::now() < until)
+  while (framesOf(readText(target)) < 120 && std::chrono::steady_clock::now() < until)
     if ((ended = game.waitFor(std::chrono::milliseconds(50)))) break;
   ASSERT_FALSE(ended) << "the game ended by itself:\n" << game.err();
   game.signal(SIGKILL);
   std::optional<int> status = game.waitFor(std::chrono::seconds(10));
   ASSERT_TRUE(status && WIFSIGNALED(*status));
 
-  std::string recording = read(target);
+  std::string recording = readText(target);
   int frames = framesOf(recording);
-  EXPECT_GE(frames, 120) << read(dir.path() / "stderr");
+  EXPECT_GE(frames, 120) << readText(dir.path() / "stderr");
   EXPECT_EQ(frames % 60, 0) << "a write holds whole seconds of play\n" << recording;
   EXPECT_TRUE(recording.ends_with('\n')) << recording;
 
